@@ -1,11 +1,13 @@
 import { defineConfig } from 'vite'
 import vue from '@vitejs/plugin-vue'
 import tailwindcss from '@tailwindcss/vite'
+import { fileURLToPath, URL } from 'node:url'
 
 // The production build is embedded in the host's executable; the dev server (port 1420) is only for
 // developing screens in a browser, where /api is proxied to the local backend.
 export default defineConfig(({ mode }) => ({
   plugins: [vue(), tailwindcss()],
+  resolve: { alias: { '@': fileURLToPath(new URL('./src', import.meta.url)) } },
   clearScreen: false,
   server: {
     port: 1420,
