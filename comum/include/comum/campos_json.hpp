@@ -1,0 +1,31 @@
+#pragma once
+// Typed reading of the fields of a request's JSON object.
+//
+// Promises: each reader either returns a value of the expected type or throws `ErroHttp` 422 `campo_invalido`
+// whose Portuguese `detail` names the field. Texts are trimmed of surrounding blanks; lengths are counted in
+// characters (UTF-8 code points), not bytes; a text that is not valid UTF-8 is refused.
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "comum/http_json.hpp"
+
+namespace estudix::http {
+
+// A required text: absent, null, not a text or blank after trimming → 422.
+std::string textoObrigatorio(const Json& objeto, std::string_view campo, std::size_t maximoCaracteres);
+
+// An optional text: absent, null or blank → nullopt; any other type → 422.
+std::optional<std::string> textoOpcional(const Json& objeto, std::string_view campo, std::size_t maximoCaracteres);
+
+// A required text taken exactly as sent (passwords): only emptiness and length are checked.
+std::string textoLiteral(const Json& objeto, std::string_view campo, std::size_t maximoCaracteres);
+
+std::string aparar(std::string_view texto);
+// Number of code points, or nullopt when the text is not valid UTF-8.
+std::optional<std::size_t> contarCaracteres(std::string_view texto);
+
+[[noreturn]] void campoInvalido(std::string_view campo, std::string_view problema);
+
+}  // namespace estudix::http

@@ -1,0 +1,71 @@
+#include "comum/http_json.hpp"
+
+namespace estudix::http {
+
+void responderJson(httplib::Response& resposta, const Json& corpo, int status) {
+  resposta.status = status;
+  // Invalid UTF-8 in stored text is replaced rather than failing the whole reply.
+  resposta.set_content(corpo.dump(-1, ' ', false, Json::error_handler_t::replace), "application/json");
+}
+
+void responderErro(httplib::Response& resposta, int status, std::string_view detail, std::string_view codigo) {
+  responderJson(resposta, Json{{"detail", detail}, {"codigo", codigo}}, status);
+}
+
+Json lerObjetoJson(const httplib::Request& requisicao) {
+  Json corpo = Json::parse(requisicao.body, nullptr, /*allow_exceptions=*/false);
+  if (corpo.is_discarded()) throw ErroHttp(400, "O corpo da requisição não é um JSON válido.", "json_invalido");
+  if (!corpo.is_object()) throw ErroHttp(400, "O corpo da requisição deve ser um objeto JSON.", "json_invalido");
+  return corpo;
+}
+
+namespace {
+
+struct ErroPadrao {
+  const char* detail;
+  const char* codigo;
+};
+
+ErroPadrao erroDoStatus(int status) {
+  switch (status) {
+    case 400: return {"Requisição malformada.", "requisicao_invalida"};
+    case 404: return {"Recurso não encontrado.", "nao_encontrado"};
+    case 405: return {"Método não permitido neste endereço.", "metodo_nao_permitido"};
+    case 413: return {"O corpo da requisição é grande demais.", "corpo_grande_demais"};
+    case 414: return {"O endereço da requisição é longo demais.", "endereco_longo_demais"};
+    case 416: return {"Intervalo pedido inválido.", "intervalo_invalido"};
+    default:
+      if (status >= 500) return {"Erro interno do servidor.", "erro_interno"};
+      return {"Requisição recusada.", "requisicao_recusada"};
+  }
+}
+
+}  // namespace
+
+void instalarFronteiraErros(httplib::Server& servidor, FuncaoRegistro registrarFalhaInterna) {
+  servidor.set_exception_handler(
+      [registrarFalhaInterna](const httplib::Request& requisicao, httplib::Response& resposta,
+                              std::exception_ptr excecao) {
+        try {
+          std::rethrow_exception(excecao);
+        } catch (const ErroHttp& erro) {
+          responderErro(resposta, erro.status(), erro.what(), erro.codigo());
+        } catch (const std::exception& erro) {
+          registrarFalhaInterna(requisicao.method + " " + requisicao.path + ": " + erro.what());
+          responderErro(resposta, 500, "Erro interno do servidor.", "erro_interno");
+        } catch (...) {
+          registrarFalhaInterna(requisicao.method + " " + requisicao.path + ": exceção desconhecida");
+          responderErro(resposta, 500, "Erro interno do servidor.", "erro_interno");
+        }
+      });
+  // Called for every reply of status 400 or more; only the library's own (bodiless) ones need a body.
+  httplib::Server::HandlerWithResponse completarErro = [](const httplib::Request&, httplib::Response& resposta) {
+    if (!resposta.body.empty()) return httplib::Server::HandlerResponse::Unhandled;
+    auto padrao = erroDoStatus(resposta.status);
+    responderErro(resposta, resposta.status, padrao.detail, padrao.codigo);
+    return httplib::Server::HandlerResponse::Handled;
+  };
+  servidor.set_error_handler(completarErro);
+}
+
+}  // namespace estudix::http

@@ -1,0 +1,135 @@
+#include <gtest/gtest.h>
+
+#include <array>
+#include <filesystem>
+
+#include "comum/banco.hpp"
+
+using namespace estudix::banco;
+namespace fs = std::filesystem;
+
+namespace {
+
+class BancoTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    pasta_ = fs::temp_directory_path() / ("comum-banco-" + std::to_string(::getpid()) + "-" +
+                                          ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(pasta_);
+    fs::create_directories(pasta_);
+  }
+  void TearDown() override { fs::remove_all(pasta_); }
+  fs::path arquivo() const { return pasta_ / "teste.db"; }
+
+  fs::path pasta_;
+};
+
+constexpr std::array<Migracao, 2> kMigracoes{{
+    {1, "CREATE TABLE pai (id INTEGER PRIMARY KEY, nome TEXT NOT NULL UNIQUE);"},
+    {2, "CREATE TABLE filho (id INTEGER PRIMARY KEY, pai_id INTEGER NOT NULL REFERENCES pai(id));"},
+}};
+
+int contar(Conexao& c, const char* tabela) {
+  auto comando = c.preparar(std::string("SELECT count(*) FROM ") + tabela);
+  comando.proximaLinha();
+  return static_cast<int>(comando.inteiro(0));
+}
+
+}  // namespace
+
+TEST_F(BancoTest, ConexaoConfiguradaParaDurabilidade) {
+  Conexao c(arquivo());
+  auto modo = c.preparar("PRAGMA journal_mode");
+  ASSERT_TRUE(modo.proximaLinha());
+  EXPECT_EQ(modo.texto(0), "wal");
+  auto sincronia = c.preparar("PRAGMA synchronous");
+  ASSERT_TRUE(sincronia.proximaLinha());
+  EXPECT_EQ(sincronia.inteiro(0), 2);  // FULL
+  auto chaves = c.preparar("PRAGMA foreign_keys");
+  ASSERT_TRUE(chaves.proximaLinha());
+  EXPECT_EQ(chaves.inteiro(0), 1);
+}
+
+TEST_F(BancoTest, MigracoesAvancamSoUmaVezEEmOrdem) {
+  {
+    Conexao c(arquivo());
+    migrar(c, std::span(kMigracoes).first(1));
+    EXPECT_EQ(versaoDoEsquema(c), 1);
+  }
+  Conexao c(arquivo());
+  migrar(c, kMigracoes);
+  migrar(c, kMigracoes);  // a second run finds nothing to do
+  EXPECT_EQ(versaoDoEsquema(c), 2);
+  c.preparar("INSERT INTO pai (nome) VALUES ('a')").executar();
+  c.preparar("INSERT INTO filho (pai_id) VALUES (1)").executar();
+}
+
+TEST_F(BancoTest, BancoDeVersaoMaisNovaERecusadoSemAlteracao) {
+  {
+    Conexao c(arquivo());
+    migrar(c, kMigracoes);
+  }
+  Conexao c(arquivo());
+  EXPECT_THROW(migrar(c, std::span(kMigracoes).first(1)), ErroBanco);
+  EXPECT_EQ(versaoDoEsquema(c), 2);
+}
+
+TEST_F(BancoTest, MigracaoQueFalhaNaoDeixaMetade) {
+  const std::array<Migracao, 2> comErro{{
+      kMigracoes[0],
+      {2, "CREATE TABLE nova (id INTEGER); INSERT INTO tabela_que_nao_existe VALUES (1);"},
+  }};
+  Conexao c(arquivo());
+  EXPECT_THROW(migrar(c, comErro), ErroBanco);
+  EXPECT_EQ(versaoDoEsquema(c), 1);
+  EXPECT_THROW(c.preparar("SELECT * FROM nova"), ErroBanco);
+}
+
+TEST_F(BancoTest, MigracoesForaDeOrdemSaoRecusadas) {
+  const std::array<Migracao, 1> lacuna{{{2, "SELECT 1"}}};
+  Conexao c(arquivo());
+  EXPECT_THROW(migrar(c, lacuna), ErroBanco);
+}
+
+TEST_F(BancoTest, TransacaoDesfazTudoQuandoAFuncaoFalha) {
+  Banco banco(arquivo(), kMigracoes);
+  EXPECT_THROW(banco.transacao([](Conexao& c) {
+    c.preparar("INSERT INTO pai (nome) VALUES (?)").com("um").executar();
+    throw std::runtime_error("falha no meio");
+  }),
+               std::runtime_error);
+  EXPECT_EQ(banco.ler([](Conexao& c) { return contar(c, "pai"); }), 0);
+
+  auto id = banco.transacao([](Conexao& c) {
+    c.preparar("INSERT INTO pai (nome) VALUES (?)").com("dois").executar();
+    return c.ultimoIdInserido();
+  });
+  EXPECT_EQ(id, 1);
+}
+
+TEST_F(BancoTest, RestricoesSaoRelatadasComoTais) {
+  Banco banco(arquivo(), kMigracoes);
+  banco.transacao([](Conexao& c) { c.preparar("INSERT INTO pai (nome) VALUES (?)").com("x").executar(); });
+  for (auto sql : {"INSERT INTO pai (nome) VALUES ('x')", "INSERT INTO filho (pai_id) VALUES (99)"}) {
+    try {
+      banco.transacao([&](Conexao& c) { c.preparar(sql).executar(); });
+      ADD_FAILURE() << sql;
+    } catch (const ErroBanco& erro) {
+      EXPECT_TRUE(erro.violouRestricao()) << sql << ": " << erro.what();
+    }
+  }
+}
+
+TEST_F(BancoTest, ValoresSaoVinculadosNuncaInterpretados) {
+  Banco banco(arquivo(), kMigracoes);
+  const std::string malicioso = "x'); DROP TABLE pai; --";
+  std::optional<std::string> ausente;
+  banco.transacao([&](Conexao& c) {
+    c.preparar("INSERT INTO pai (nome) VALUES (?)").com(malicioso).executar();
+    auto consulta = c.preparar("SELECT nome, ? FROM pai");
+    consulta.com(ausente);
+    ASSERT_TRUE(consulta.proximaLinha());
+    EXPECT_EQ(consulta.texto(0), malicioso);
+    EXPECT_FALSE(consulta.textoOuNulo(1).has_value());
+  });
+}
