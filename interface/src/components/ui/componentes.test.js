@@ -1,0 +1,291 @@
+import { afterEach, describe, expect, it } from 'vitest'
+import { defineComponent, h, nextTick, ref } from 'vue'
+import { enableAutoUnmount, mount } from '@vue/test-utils'
+import {
+  UiButton,
+  UiCheckbox,
+  UiField,
+  UiInput,
+  UiModal,
+  UiPaginacao,
+  UiSelect,
+  UiStatCard,
+  UiTextarea,
+} from './index.js'
+import { Camera, iconePorNome } from './icones.js'
+
+enableAutoUnmount(afterEach)
+
+describe('UiButton', () => {
+  it('is a plain button unless asked to submit', () => {
+    expect(mount(UiButton).attributes('type')).toBe('button')
+    expect(mount(UiButton, { props: { type: 'submit' } }).attributes('type')).toBe('submit')
+  })
+
+  it('while busy is disabled, ignores clicks and shows the spinner instead of its icon', async () => {
+    let cliques = 0
+    const botao = mount(UiButton, {
+      props: { carregando: true },
+      attrs: { onClick: () => cliques++ },
+      slots: { icone: '<i class="meu-icone" />', default: 'Salvar' },
+    })
+    expect(botao.attributes('disabled')).toBeDefined()
+    expect(botao.find('[data-carregando]').exists()).toBe(true)
+    expect(botao.find('.meu-icone').exists()).toBe(false)
+    expect(botao.text()).toContain('Salvar')
+    await botao.trigger('click')
+    expect(cliques).toBe(0)
+
+    await botao.setProps({ carregando: false })
+    expect(botao.find('.meu-icone').exists()).toBe(true)
+    await botao.trigger('click')
+    expect(cliques).toBe(1)
+  })
+})
+
+describe('UiField', () => {
+  it('shows only the error when it has both an error and a hint', () => {
+    const campo = mount(UiField, { props: { rotulo: 'E-mail', erro: 'E-mail inválido', dica: 'O do login' } })
+    expect(campo.text()).toContain('E-mail inválido')
+    expect(campo.text()).not.toContain('O do login')
+  })
+
+  it('marks a required field with an asterisk', () => {
+    expect(mount(UiField, { props: { rotulo: 'Nome', obrigatorio: true } }).find('label').text()).toBe('Nome*')
+  })
+})
+
+describe('UiInput', () => {
+  it('binds its text both ways', async () => {
+    const valor = ref('abc')
+    const campo = mount(UiInput, {
+      props: { modelValue: valor.value, 'onUpdate:modelValue': (v) => (valor.value = v) },
+    })
+    expect(campo.find('input').element.value).toBe('abc')
+    await campo.find('input').setValue('novo')
+    expect(valor.value).toBe('novo')
+  })
+
+  it('ties the label to the input, with a generated id when none is given', () => {
+    const semId = mount(UiInput, { props: { rotulo: 'Nome' } })
+    const id = semId.find('input').attributes('id')
+    expect(id).toBeTruthy()
+    expect(semId.find('label').attributes('for')).toBe(id)
+    expect(mount(UiInput, { props: { rotulo: 'Nome', id: 'cl-nome' } }).find('label').attributes('for')).toBe('cl-nome')
+  })
+
+  it('puts extra attributes on the input and layout classes on the frame', () => {
+    const campo = mount(UiInput, { attrs: { inputmode: 'numeric', maxlength: '14', class: 'col-span-2' } })
+    const input = campo.find('input')
+    expect(input.attributes('inputmode')).toBe('numeric')
+    expect(input.attributes('maxlength')).toBe('14')
+    expect(campo.classes()).toContain('col-span-2')
+    expect(input.classes()).not.toContain('col-span-2')
+  })
+
+  it('reports itself invalid only while it has an error', async () => {
+    const campo = mount(UiInput, { props: { erro: 'Informe o nome' } })
+    expect(campo.find('input').attributes('aria-invalid')).toBe('true')
+    expect(campo.find('input').classes()).toContain('border-danger')
+    await campo.setProps({ erro: undefined })
+    expect(campo.find('input').attributes('aria-invalid')).toBeUndefined()
+  })
+})
+
+describe('UiTextarea', () => {
+  it('binds its text and shows the asked number of rows', async () => {
+    const valor = ref('')
+    const campo = mount(UiTextarea, {
+      props: { linhas: 5, modelValue: valor.value, 'onUpdate:modelValue': (v) => (valor.value = v) },
+    })
+    expect(campo.find('textarea').attributes('rows')).toBe('5')
+    await campo.find('textarea').setValue('linha')
+    expect(valor.value).toBe('linha')
+  })
+})
+
+describe('UiSelect', () => {
+  const opcoes = [
+    { valor: 1, rotulo: 'Um' },
+    { valor: 2, rotulo: 'Dois' },
+  ]
+
+  it('keeps the chosen value in its own type', async () => {
+    const valor = ref(1)
+    const campo = mount(UiSelect, {
+      props: { opcoes, modelValue: valor.value, 'onUpdate:modelValue': (v) => (valor.value = v) },
+    })
+    expect(campo.find('select').element.selectedIndex).toBe(0)
+    await campo.find('select').setValue('2')
+    expect(valor.value).toBe(2)
+  })
+
+  it('shows the placeholder for null, which cannot be chosen again', async () => {
+    const campo = mount(UiSelect, { props: { opcoes, placeholder: 'Escolha…', modelValue: null } })
+    const select = campo.find('select').element
+    expect(select.selectedIndex).toBe(0)
+    expect(select.options[0].text).toBe('Escolha…')
+    expect(select.options[0].disabled).toBe(true)
+    await campo.setProps({ modelValue: 2 })
+    expect(select.selectedIndex).toBe(2)
+  })
+})
+
+describe('UiCheckbox', () => {
+  it('binds a boolean', async () => {
+    const valor = ref(false)
+    const caixa = mount(UiCheckbox, {
+      props: { rotulo: 'Principal', modelValue: valor.value, 'onUpdate:modelValue': (v) => (valor.value = v) },
+    })
+    expect(caixa.text()).toBe('Principal')
+    await caixa.find('input').setValue(true)
+    expect(valor.value).toBe(true)
+  })
+})
+
+describe('UiStatCard', () => {
+  it('emits click only when clickable', async () => {
+    const parado = mount(UiStatCard, { props: { rotulo: 'Ativos', valor: 3 } })
+    await parado.trigger('click')
+    expect(parado.emitted('click')).toBeUndefined()
+    expect(parado.element.tagName).toBe('DIV')
+
+    const clicavel = mount(UiStatCard, { props: { rotulo: 'PF', valor: 2, clicavel: true } })
+    expect(clicavel.element.tagName).toBe('BUTTON')
+    await clicavel.trigger('click')
+    expect(clicavel.emitted('click')).toHaveLength(1)
+  })
+
+  it('shows a placeholder instead of the value while loading', () => {
+    const card = mount(UiStatCard, { props: { rotulo: 'Ativos', valor: 42, carregando: true } })
+    expect(card.find('[data-carregando]').exists()).toBe(true)
+    expect(card.text()).not.toContain('42')
+  })
+})
+
+describe('UiModal', () => {
+  // Two modals on one screen, each with its own open state, as screens place them.
+  const Tela = defineComponent({
+    setup() {
+      const a = ref(true)
+      const b = ref(true)
+      return () => [
+        h(UiModal, { titulo: 'A', modelValue: a.value, 'onUpdate:modelValue': (v) => (a.value = v) }, () => 'corpo A'),
+        h(UiModal, { titulo: 'B', modelValue: b.value, 'onUpdate:modelValue': (v) => (b.value = v) }, () => 'corpo B'),
+      ]
+    },
+  })
+
+  const dialogos = () => document.body.querySelectorAll('[role="dialog"]')
+
+  it('draws its dialog at the end of the body while open', () => {
+    mount(Tela, { attachTo: document.body })
+    expect(dialogos()).toHaveLength(2)
+    expect(dialogos()[0].textContent).toContain('corpo A')
+  })
+
+  it('closes every open modal on one Escape', async () => {
+    mount(Tela, { attachTo: document.body })
+    document.dispatchEvent(new KeyboardEvent('keydown', { key: 'Escape' }))
+    await nextTick()
+    expect(dialogos()).toHaveLength(0)
+  })
+
+  it('closes on a press that starts on the overlay, not on one that starts inside the box', async () => {
+    const modal = mount(UiModal, { props: { modelValue: true }, attachTo: document.body })
+    document.querySelector('[role="dialog"]').dispatchEvent(new MouseEvent('mousedown', { bubbles: true }))
+    expect(modal.emitted('update:modelValue')).toBeUndefined()
+    document.querySelector('[data-sobreposicao]').dispatchEvent(new MouseEvent('mousedown', { bubbles: true }))
+    expect(modal.emitted('update:modelValue')).toEqual([[false]])
+  })
+
+  it('closes with its close button and has a footer only when given one', async () => {
+    const modal = mount(UiModal, { props: { modelValue: true }, attachTo: document.body })
+    expect(document.querySelector('footer')).toBeNull()
+    document.querySelector('button[title="Fechar"]').click()
+    expect(modal.emitted('update:modelValue')).toEqual([[false]])
+    modal.unmount()
+    mount(UiModal, { props: { modelValue: true }, slots: { rodape: '<button>Salvar</button>' }, attachTo: document.body })
+    expect(document.querySelector('footer').textContent).toContain('Salvar')
+  })
+})
+
+describe('UiPaginacao', () => {
+  const montar = (props) => mount(UiPaginacao, { props })
+  const paginasVisiveis = (p) =>
+    p
+      .find('nav')
+      .findAll('button, span')
+      .filter((e) => !e.attributes('title') && e.element.parentElement.tagName === 'NAV')
+      .map((e) => e.text())
+      .join(' ')
+
+  it('shows no navigation for a single page', () => {
+    const p = montar({ total: 20, rotulo: 'clientes' })
+    expect(p.find('nav').exists()).toBe(false)
+    expect(p.text()).toBe('20 clientes')
+  })
+
+  it('marks the current page and moves with the arrows, never past the ends', async () => {
+    const p = montar({ total: 400, pagina: 1 })
+    expect(paginasVisiveis(p)).toBe('1 2 3 4 … 20')
+    expect(p.find('[aria-current="page"]').text()).toBe('1')
+    expect(p.find('button[title="Anterior"]').attributes('disabled')).toBeDefined()
+    await p.find('button[title="Próximo"]').trigger('click')
+    expect(p.emitted('update:pagina')).toEqual([[2]])
+
+    await p.setProps({ pagina: 20 })
+    expect(p.find('button[title="Próximo"]').attributes('disabled')).toBeDefined()
+    await p.findAll('nav button').find((b) => b.text() === '18').trigger('click')
+    expect(p.emitted('update:pagina').at(-1)).toEqual([18])
+  })
+
+  it('brings an out-of-range page back to the last page when going back', async () => {
+    const p = montar({ total: 30, porPagina: 10, pagina: 9 })
+    expect(p.find('[aria-current="page"]').exists()).toBe(false)
+    await p.find('button[title="Anterior"]').trigger('click')
+    expect(p.emitted('update:pagina')).toEqual([[3]])
+  })
+
+  it('compact form drops the words of the arrows', () => {
+    const p = montar({ total: 400, pagina: 20, compacto: true })
+    expect(paginasVisiveis(p)).toBe('18 19 20')
+    expect(p.find('button[title="Anterior"]').text()).toBe('')
+  })
+})
+
+describe('icons', () => {
+  it('draw the outline geometry with the stroke rules and hide from assistive technology', () => {
+    const svg = mount(Camera).find('svg')
+    expect(svg.attributes()).toMatchObject({
+      width: '24',
+      height: '24',
+      viewBox: '0 0 24 24',
+      fill: 'none',
+      stroke: 'currentColor',
+      'stroke-width': '2',
+      'stroke-linecap': 'round',
+      'stroke-linejoin': 'round',
+      'aria-hidden': 'true',
+    })
+    expect(svg.element.namespaceURI).toBe('http://www.w3.org/2000/svg')
+    expect(svg.findAll('path, circle').length).toBeGreaterThan(0)
+  })
+
+  it('keep the line thickness with an absolute stroke width', () => {
+    const svg = mount(Camera, { props: { size: 48, absoluteStrokeWidth: true } }).find('svg')
+    expect(svg.attributes('stroke-width')).toBe('1')
+    expect(svg.attributes('width')).toBe('48')
+  })
+
+  it('are announced when labelled and take extra classes', () => {
+    const svg = mount(Camera, { attrs: { 'aria-label': 'Câmera', class: 'size-4' } }).find('svg')
+    expect(svg.attributes('aria-hidden')).toBeUndefined()
+    expect(svg.classes()).toContain('size-4')
+  })
+
+  it('are found by their kebab-case name', () => {
+    expect(iconePorNome('camera')).toBe(Camera)
+    expect(iconePorNome('nao-existe')).toBeUndefined()
+  })
+})
