@@ -1,0 +1,87 @@
+import { describe, it, expect } from 'vitest'
+import { nextTick, ref } from 'vue'
+import { calcularTotais, filtrarClientes } from './listaClientes'
+import { useFiltroClientes } from './useFiltroClientes'
+
+function cliente(id, nome, campos = {}) {
+  return { id, nome, tipo: 'pf', ativo: true, email: null, telefone: null, ...campos }
+}
+
+const cadastro = [
+  cliente(1, 'Bruno Costa', { telefone: '11987654321' }),
+  cliente(2, 'ágata Reis', { email: 'Agata@Exemplo.com' }),
+  cliente(3, 'Estúdio Norte', { tipo: 'pj', email: 'contato@norte.com.br' }),
+  cliente(4, 'Carla Dias'),
+  cliente(5, 'Antiga Cliente', { ativo: false, telefone: '21911112222' }),
+  cliente(6, 'Zeta Eventos', { tipo: 'pj', ativo: false }),
+]
+
+describe('totals', () => {
+  it('count inactive clients only as inactive, and no contact only among the active', () => {
+    expect(calcularTotais(cadastro)).toEqual({ ativos: 4, pf: 3, pj: 1, inativos: 2, semContato: 1 })
+  })
+})
+
+describe('filtering the register', () => {
+  const nomes = (filtros) => filtrarClientes(cadastro, filtros).map((c) => c.id)
+
+  it.each([
+    ['nothing: active ones only', {}, [1, 2, 3, 4]],
+    ['inactive toggle on', { incluirInativos: true }, [1, 2, 3, 4, 5, 6]],
+    ['kind pj', { tipo: 'pj' }, [3]],
+    ['kind pj with inactive', { tipo: 'pj', incluirInativos: true }, [3, 6]],
+    ['name, any case, trimmed', { busca: '  CARLA ' }, [4]],
+    ['e-mail, any case', { busca: 'agata@exemplo' }, [2]],
+    ['stored phone digits', { busca: '119' }, [1]],
+    ['masked phone does not match the stored digits', { busca: '(11) 9' }, []],
+    ['inactive client found only with the toggle', { busca: 'antiga' }, []],
+    ['inactive client with the toggle', { busca: '2191', incluirInativos: true }, [5]],
+  ])('%s', (_caso, filtros, esperado) => {
+    expect(nomes(filtros)).toEqual(esperado)
+  })
+})
+
+describe('the screen list', () => {
+  it('sorts by name with the Portuguese collation', () => {
+    const { filtrados } = useFiltroClientes(ref(cadastro))
+    expect(filtrados.value.map((c) => c.nome)).toEqual(['ágata Reis', 'Bruno Costa', 'Carla Dias', 'Estúdio Norte'])
+  })
+
+  it('toggles the kind filter from the cards and switches between kinds', () => {
+    const { tipo, alternarTipo } = useFiltroClientes(ref(cadastro))
+    alternarTipo('pf')
+    expect(tipo.value).toBe('pf')
+    alternarTipo('pf')
+    expect(tipo.value).toBe(null)
+    alternarTipo('pj')
+    alternarTipo('pf')
+    expect(tipo.value).toBe('pf')
+  })
+
+  it('shows 10 a page and returns to page 1 on any filter change', async () => {
+    const onze = Array.from({ length: 11 }, (_, i) => cliente(i + 1, `Cliente ${String(i + 1).padStart(2, '0')}`))
+    const filtro = useFiltroClientes(ref(onze))
+    expect(filtro.daPagina.value).toHaveLength(10)
+    filtro.pagina.value = 2
+    expect(filtro.daPagina.value.map((c) => c.id)).toEqual([11])
+
+    for (const mudar of [() => (filtro.busca.value = 'c'), () => (filtro.tipo.value = 'pf'), () => (filtro.incluirInativos.value = true)]) {
+      filtro.pagina.value = 2
+      await nextTick()
+      mudar()
+      await nextTick()
+      expect(filtro.pagina.value).toBe(1)
+    }
+  })
+
+  it('stays on an existing page when the list shrinks under it', async () => {
+    const lista = ref(Array.from({ length: 11 }, (_, i) => cliente(i + 1, `Cliente ${i + 1}`)))
+    const filtro = useFiltroClientes(lista)
+    filtro.pagina.value = 2
+    await nextTick()
+    lista.value = lista.value.slice(0, 10)
+    await nextTick()
+    expect(filtro.pagina.value).toBe(1)
+    expect(filtro.daPagina.value).toHaveLength(10)
+  })
+})

@@ -1,0 +1,107 @@
+import { computed, ref } from 'vue'
+import { clientesService } from '@/services/clientes.service'
+import { calcularTotais } from './listaClientes'
+import { mensagemDeFalha } from './mensagemDeFalha'
+
+const mensagemFalhaCarga = 'Não foi possível carregar os clientes'
+
+// The store behind the clients screen, made anew for each visit. Every change goes to the backend first and
+// the page shows only what the backend then returns. Failures of changes are thrown to the caller, which
+// knows where to show them (the dialog or the floating alert).
+export function useClientes() {
+  const clientes = ref([])
+  const selecionado = ref(null)
+  const carregando = ref(false)
+  const carregandoDetalhe = ref(false)
+  const erro = ref('')
+  const totais = computed(() => calcularTotais(clientes.value))
+
+  // Choosing clients quickly must not let an older, slower answer replace the newer choice.
+  let ultimaSelecao = 0
+
+  async function carregar() {
+    carregando.value = true
+    erro.value = ''
+    try {
+      clientes.value = await clientesService.listar('', true)
+    } catch (falha) {
+      erro.value = mensagemDeFalha(falha, mensagemFalhaCarga)
+    } finally {
+      carregando.value = false
+    }
+  }
+
+  async function selecionar(id) {
+    const esta = ++ultimaSelecao
+    carregandoDetalhe.value = true
+    try {
+      const cliente = await clientesService.obter(id)
+      if (esta === ultimaSelecao) selecionado.value = cliente
+    } catch {
+      // A client that cannot be read (deleted elsewhere, backend away) simply stops being selected.
+      if (esta === ultimaSelecao) selecionado.value = null
+    } finally {
+      if (esta === ultimaSelecao) carregandoDetalhe.value = false
+    }
+  }
+
+  async function recarregarSelecionado() {
+    if (selecionado.value) await selecionar(selecionado.value.id)
+  }
+
+  async function recarregar() {
+    await Promise.all([carregar(), recarregarSelecionado()])
+  }
+
+  async function criar(corpo) {
+    const criado = await clientesService.criar(corpo)
+    await carregar()
+    await selecionar(criado.id)
+    return criado
+  }
+
+  async function atualizar(id, corpo) {
+    await clientesService.atualizar(id, corpo)
+    await recarregar()
+  }
+
+  async function excluir(id) {
+    await clientesService.excluir(id)
+    if (selecionado.value && String(selecionado.value.id) === String(id)) {
+      ultimaSelecao += 1
+      selecionado.value = null
+    }
+    await carregar()
+  }
+
+  async function salvarEndereco(clienteId, corpo, enderecoId = null) {
+    if (enderecoId !== null && enderecoId !== undefined) {
+      await clientesService.atualizarEndereco(clienteId, enderecoId, corpo)
+    } else {
+      await clientesService.criarEndereco(clienteId, corpo)
+    }
+    await recarregarSelecionado()
+  }
+
+  async function excluirEndereco(clienteId, enderecoId) {
+    await clientesService.excluirEndereco(clienteId, enderecoId)
+    await recarregarSelecionado()
+  }
+
+  return {
+    clientes,
+    selecionado,
+    carregando,
+    carregandoDetalhe,
+    erro,
+    totais,
+    carregar,
+    selecionar,
+    recarregar,
+    criar,
+    atualizar,
+    excluir,
+    salvarEndereco,
+    excluirEndereco,
+  }
+}

@@ -1,0 +1,61 @@
+import { ref, watch } from 'vue'
+import { cepService } from '@/services/cep.service'
+import { apenasDigitos } from '@/utils/validators'
+import { formatarCep } from '@/utils/formatar'
+import { mensagemDeFalha } from './mensagemDeFalha'
+
+const mensagemFalhaCep = 'Não foi possível consultar o CEP'
+
+// Fills street, district, city and state from the postal code as soon as it has 8 digits. A code is looked up
+// once: typing it again, or opening a stored address (marcarComoConsultado), does not ask again.
+export function useConsultaCep(form) {
+  const buscando = ref(false)
+  const erroCep = ref('')
+  let ultimoConsultado = ''
+  // Each lookup gets a number; an answer that arrives after a newer lookup or a reopened dialog is dropped.
+  let consultaAtual = 0
+
+  async function consultar(digitos) {
+    const esta = ++consultaAtual
+    buscando.value = true
+    erroCep.value = ''
+    try {
+      const resposta = await cepService.buscar(digitos)
+      if (esta !== consultaAtual) return
+      aplicarResposta(resposta, digitos)
+    } catch (falha) {
+      if (esta !== consultaAtual) return
+      erroCep.value = mensagemDeFalha(falha, mensagemFalhaCep)
+    } finally {
+      if (esta === consultaAtual) buscando.value = false
+    }
+  }
+
+  // Number and complement are the user's; street and district are kept when the service has none.
+  function aplicarResposta(resposta, digitos) {
+    if (resposta.logradouro !== null && resposta.logradouro !== undefined) form.logradouro = resposta.logradouro
+    if (resposta.bairro !== null && resposta.bairro !== undefined) form.bairro = resposta.bairro
+    form.cidade = resposta.cidade
+    form.uf = resposta.uf
+    form.cep = formatarCep(resposta.cep || digitos)
+  }
+
+  watch(
+    () => form.cep,
+    (valor) => {
+      const digitos = apenasDigitos(valor)
+      if (digitos.length !== 8 || digitos === ultimoConsultado) return
+      ultimoConsultado = digitos
+      consultar(digitos)
+    },
+  )
+
+  function marcarComoConsultado(cep) {
+    ultimoConsultado = apenasDigitos(cep)
+    consultaAtual += 1
+    buscando.value = false
+    erroCep.value = ''
+  }
+
+  return { buscando, erroCep, marcarComoConsultado }
+}
