@@ -1,0 +1,69 @@
+/**
+ * Display forms of Brazilian values: dates, money (reais and cents), CPF, CNPJ, CEP and phones.
+ * Every function accepts "nothing" (null/undefined) and answers a text.
+ */
+import { apenasDigitos } from './validators.js'
+
+const FORMATO_DATA = new Intl.DateTimeFormat('pt-BR', { day: '2-digit', month: '2-digit', year: 'numeric' })
+const FORMATO_MOEDA = new Intl.NumberFormat('pt-BR', { style: 'currency', currency: 'BRL' })
+
+const DATA_ISO = /^(\d{4})-(\d{2})-(\d{2})$/
+
+// A bare ISO date is a calendar day: read it as local midnight, not as UTC (which would show the
+// previous day west of Greenwich). Impossible days (2024-02-30) are not dates.
+function lerDataIso(texto) {
+  const [, ano, mes, dia] = DATA_ISO.exec(texto).map(Number)
+  const data = new Date(2000, mes - 1, dia)
+  data.setFullYear(ano)
+  const existe = data.getFullYear() === ano && data.getMonth() === mes - 1 && data.getDate() === dia
+  return existe ? data : new Date(NaN)
+}
+
+function lerData(valor) {
+  if (valor instanceof Date) return valor
+  const texto = String(valor)
+  return DATA_ISO.test(texto) ? lerDataIso(texto) : new Date(texto)
+}
+
+export function formatarData(valor) {
+  if (valor == null || valor === '') return 'Sem data'
+  const data = lerData(valor)
+  return Number.isNaN(data.getTime()) ? valor : FORMATO_DATA.format(data)
+}
+
+export function formatarMoeda(valor) {
+  if (valor == null) return '—'
+  return FORMATO_MOEDA.format(valor)
+}
+
+export function formatarCentavos(valor) {
+  if (valor == null) return '—'
+  return formatarMoeda(valor / 100)
+}
+
+// Masks apply only when the digit count is exactly right; anything else is shown as typed.
+function mascarar(valor, mascaras) {
+  if (valor == null) return ''
+  const digitos = apenasDigitos(valor)
+  const mascara = mascaras[digitos.length]
+  return mascara ? digitos.replace(mascara.padrao, mascara.forma) : valor
+}
+
+export function formatarCpf(valor) {
+  return mascarar(valor, { 11: { padrao: /^(\d{3})(\d{3})(\d{3})(\d{2})$/, forma: '$1.$2.$3-$4' } })
+}
+
+export function formatarCnpj(valor) {
+  return mascarar(valor, { 14: { padrao: /^(\d{2})(\d{3})(\d{3})(\d{4})(\d{2})$/, forma: '$1.$2.$3/$4-$5' } })
+}
+
+export function formatarCep(valor) {
+  return mascarar(valor, { 8: { padrao: /^(\d{5})(\d{3})$/, forma: '$1-$2' } })
+}
+
+export function formatarTelefone(valor) {
+  return mascarar(valor, {
+    11: { padrao: /^(\d{2})(\d{5})(\d{4})$/, forma: '($1) $2-$3' },
+    10: { padrao: /^(\d{2})(\d{4})(\d{4})$/, forma: '($1) $2-$3' },
+  })
+}
