@@ -1,0 +1,31 @@
+import { vi } from 'vitest'
+import { mount, flushPromises } from '@vue/test-utils'
+import { createMemoryHistory } from 'vue-router'
+
+// Opens the whole interface (App, the real route table and guard) at an address, as a freshly started
+// page: the shared stores start from local storage, as they do when the app starts.
+export async function abrirPagina(caminho, { token = null } = {}) {
+  vi.resetModules()
+  if (token) localStorage.setItem('estudix.token', token)
+  const { default: App } = await import('@/App.vue')
+  const { criarRouter } = await import('@/router')
+  const router = criarRouter(createMemoryHistory())
+  router.push(caminho)
+  await router.isReady()
+  const pagina = mount(App, { global: { plugins: [router] }, attachTo: document.body })
+  await assentar()
+  const lojas = {
+    auth: (await import('@/stores/useAutenticacao')).useAutenticacao(),
+    estudio: (await import('@/stores/useEstudio')).useEstudio(),
+    pedidos: (await import('@/stores/useSincronizacaoPedidos')).useSincronizacaoPedidos(),
+  }
+  return { pagina, router, ...lojas }
+}
+
+// Lazy screens and fake-bridge replies settle over several ticks.
+export async function assentar() {
+  for (let i = 0; i < 5; i += 1) {
+    await flushPromises()
+    await new Promise((resolver) => setTimeout(resolver, 0))
+  }
+}
