@@ -1,4 +1,4 @@
-import { computed, ref } from 'vue'
+import { computed, ref, shallowRef } from 'vue'
 import { clientesService } from '@/services/clientes.service'
 import { calcularTotais } from './listaClientes'
 import { mensagemDeFalha } from './mensagemDeFalha'
@@ -9,7 +9,8 @@ const mensagemFalhaCarga = 'Não foi possível carregar os clientes'
 // the page shows only what the backend then returns. Failures of changes are thrown to the caller, which
 // knows where to show them (the dialog or the floating alert).
 export function useClientes() {
-  const clientes = ref([])
+  // The list is replaced on every load, never changed in place, so its records need no deep reactivity.
+  const clientes = shallowRef([])
   const selecionado = ref(null)
   const carregando = ref(false)
   const carregandoDetalhe = ref(false)

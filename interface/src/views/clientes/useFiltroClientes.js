@@ -1,5 +1,5 @@
-import { computed, ref, watch } from 'vue'
-import { filtrarClientes, ordenarPorNome, paginar, clientesPorPagina } from './listaClientes'
+import { computed, ref, toRaw, watch } from 'vue'
+import { filtrarClientes, ordenarPorNome, paginar, clientesPorPagina } from './listaClientes.js'
 
 // The search, kind filter, inactive toggle and page of the clients screen, over the store's full list.
 export function useFiltroClientes(clientes) {
@@ -8,7 +8,8 @@ export function useFiltroClientes(clientes) {
   const incluirInativos = ref(false)
   const pagina = ref(1)
 
-  const ordenados = computed(() => ordenarPorNome(clientes.value))
+  // Filtering reads plain records: going through reactive proxies costs more than the filter itself.
+  const ordenados = computed(() => ordenarPorNome(toRaw(clientes.value)))
   const filtrados = computed(() =>
     filtrarClientes(ordenados.value, { busca: busca.value, tipo: tipo.value, incluirInativos: incluirInativos.value }),
   )
