@@ -1,0 +1,69 @@
+import { describe, it, expect, afterEach } from 'vitest'
+import { mount, flushPromises } from '@vue/test-utils'
+import { nextTick } from 'vue'
+import PacoteModal from './PacoteModal.vue'
+
+let wrapper
+afterEach(() => {
+  wrapper?.unmount()
+  document.body.innerHTML = ''
+})
+
+async function abrir(pacote = null) {
+  wrapper = mount(PacoteModal, { props: { modelValue: true, pacote }, attachTo: document.body })
+  await nextTick()
+}
+
+const campo = (id) => document.getElementById(id)
+
+async function preencher(valores) {
+  for (const [id, valor] of Object.entries(valores)) {
+    const elemento = campo(id)
+    elemento.value = valor
+    elemento.dispatchEvent(new Event(elemento.tagName === 'SELECT' ? 'change' : 'input'))
+  }
+  await nextTick()
+}
+
+async function enviar() {
+  campo('form-pacote').dispatchEvent(new Event('submit'))
+  await flushPromises()
+}
+
+function erroDe(id) {
+  const descritor = campo(id).getAttribute('aria-describedby')
+  return descritor ? document.getElementById(descritor)?.textContent.trim() : undefined
+}
+
+describe('PacoteModal', () => {
+  it('reads Brazilian amounts and sends a new package with nulls for blanks', async () => {
+    await abrir()
+    await preencher({ 'pc-nome': ' Premium ', 'pc-fotos': '20', 'pc-preco': '1.200,50', 'pc-categoria': 'evento' })
+    await enviar()
+    expect(wrapper.emitted('salvar')).toEqual([
+      [{ nome: 'Premium', descricao: null, categoria: 'evento', fotos_incluidas: 20, preco: 1200.5, preco_foto_extra: null }],
+    ])
+  })
+
+  it('opens a stored package with decimal commas and sends it back unchanged with its id', async () => {
+    const pacote = { id: 3, nome: 'Essencial', descricao: 'Edição', categoria: null, fotos_incluidas: 10, preco: 49.9, preco_foto_extra: null, ativo: true }
+    await abrir(pacote)
+    expect([campo('pc-preco').value, campo('pc-extra').value, campo('pc-categoria').value]).toEqual(['49,9', '', ''])
+    await enviar()
+    expect(wrapper.emitted('salvar')).toEqual([
+      [{ nome: 'Essencial', descricao: 'Edição', categoria: null, fotos_incluidas: 10, preco: 49.9, preco_foto_extra: null }, 3],
+    ])
+  })
+
+  it.each([
+    ['nothing typed', {}, { 'pc-nome': 'Informe o nome do pacote', 'pc-fotos': 'Informe quantas fotos estão incluídas', 'pc-preco': 'Informe o valor do pacote' }],
+    ['letters as price and extra', { 'pc-nome': 'A', 'pc-fotos': '5', 'pc-preco': 'abc', 'pc-extra': 'xyz' }, { 'pc-preco': 'Informe o valor do pacote', 'pc-extra': 'Valor inválido' }],
+    ['negative amounts', { 'pc-nome': 'A', 'pc-fotos': '-1', 'pc-preco': '-10', 'pc-extra': '-2' }, { 'pc-fotos': 'Informe quantas fotos estão incluídas', 'pc-preco': 'Informe o valor do pacote', 'pc-extra': 'Valor inválido' }],
+  ])('refuses %s', async (_caso, valores, esperado) => {
+    await abrir()
+    await preencher(valores)
+    await enviar()
+    for (const [id, mensagem] of Object.entries(esperado)) expect(erroDe(id)).toBe(mensagem)
+    expect(wrapper.emitted('salvar')).toBeUndefined()
+  })
+})
