@@ -34,7 +34,7 @@ const cadastro = [
 
 let wrapper
 async function montar() {
-  wrapper = mount(ClientesView, { attachTo: document.body })
+  wrapper = mount(ClientesView, { attachTo: document.body, global: { stubs: { AppShell: { template: '<main><slot /></main>' } } } })
   await flushPromises()
 }
 
