@@ -9,7 +9,7 @@ export const rotas = [
   { path: '/login', name: 'login', component: () => import('@/views/login/LoginView.vue'), meta: { publica: true } },
   { path: '/', name: 'inicio', ...aindaNao('Início') },
   { path: '/agenda', name: 'agenda', ...aindaNao('Agenda') },
-  { path: '/clientes', name: 'clientes', ...aindaNao('Clientes') },
+  { path: '/clientes', name: 'clientes', component: () => import('@/views/clientes/ClientesView.vue') },
   { path: '/ensaios', name: 'ensaios', ...aindaNao('Ensaios') },
   { path: '/ensaios/:id', name: 'ensaio', ...aindaNao('Ensaio') },
   { path: '/orcamentos', name: 'orcamentos', ...aindaNao('Orçamentos') },
