@@ -10,6 +10,8 @@ export async function abrirPagina(caminho, { token = null } = {}) {
   const { default: App } = await import('@/App.vue')
   const { criarRouter } = await import('@/router')
   const router = criarRouter(createMemoryHistory())
+  // Load every lazy screen up front, so a navigation made by a test settles within a few ticks.
+  await Promise.all(router.getRoutes().map((rota) => rota.components?.default).filter((c) => typeof c === 'function').map((c) => c()))
   router.push(caminho)
   await router.isReady()
   const pagina = mount(App, { global: { plugins: [router] }, attachTo: document.body })
@@ -22,10 +24,8 @@ export async function abrirPagina(caminho, { token = null } = {}) {
   return { pagina, router, ...lojas }
 }
 
-// Lazy screens and fake-bridge replies settle over several ticks.
+// Lazy screens and fake-bridge replies settle over several ticks. flushPromises waits on setImmediate,
+// which tests never fake, so this works under fake timers too.
 export async function assentar() {
-  for (let i = 0; i < 5; i += 1) {
-    await flushPromises()
-    await new Promise((resolver) => setTimeout(resolver, 0))
-  }
+  for (let i = 0; i < 8; i += 1) await flushPromises()
 }
