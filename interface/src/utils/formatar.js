@@ -5,7 +5,8 @@
 import { apenasDigitos } from './validators.js'
 
 const FORMATO_DATA = new Intl.DateTimeFormat('pt-BR', { day: '2-digit', month: '2-digit', year: 'numeric' })
-const FORMATO_MOEDA = new Intl.NumberFormat('pt-BR', { style: 'currency', currency: 'BRL' })
+// `negative`: an amount that rounds to zero (or is -0) shows no minus sign.
+const FORMATO_MOEDA = new Intl.NumberFormat('pt-BR', { style: 'currency', currency: 'BRL', signDisplay: 'negative' })
 
 const DATA_ISO = /^(\d{4})-(\d{2})-(\d{2})$/
 
@@ -31,13 +32,16 @@ export function formatarData(valor) {
   return Number.isNaN(data.getTime()) ? valor : FORMATO_DATA.format(data)
 }
 
+// An amount that is not a number (NaN from a failed sum) is shown like a missing one.
+const semValor = (valor) => valor == null || Number.isNaN(Number(valor))
+
 export function formatarMoeda(valor) {
-  if (valor == null) return '—'
+  if (semValor(valor)) return '—'
   return FORMATO_MOEDA.format(valor)
 }
 
 export function formatarCentavos(valor) {
-  if (valor == null) return '—'
+  if (semValor(valor)) return '—'
   return formatarMoeda(valor / 100)
 }
 

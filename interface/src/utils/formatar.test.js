@@ -48,6 +48,9 @@ describe('money', () => {
     [1234.5, `R$${NBSP}1.234,50`],
     [1234567.891, `R$${NBSP}1.234.567,89`],
     [-15, `-R$${NBSP}15,00`],
+    [-0, `R$${NBSP}0,00`],
+    [-0.001, `R$${NBSP}0,00`],
+    [NaN, '—'],
     [null, '—'],
     [undefined, '—'],
   ])('formatarMoeda(%s) is %s', (valor, esperado) => {
