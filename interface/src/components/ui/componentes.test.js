@@ -128,6 +128,8 @@ describe('UiSelect', () => {
     expect(select.options[0].disabled).toBe(true)
     await campo.setProps({ modelValue: 2 })
     expect(select.selectedIndex).toBe(2)
+    await campo.setProps({ modelValue: undefined })
+    expect(select.selectedIndex).toBe(0)
   })
 })
 
