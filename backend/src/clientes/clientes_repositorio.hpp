@@ -1,0 +1,36 @@
+#pragma once
+// Storage of clients and their addresses in the studio database. Every function runs inside the
+// caller's transaction (or read), so a route composes several of them into one change.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "clientes/cliente.hpp"
+#include "comum/banco.hpp"
+
+namespace estudix::clientes {
+
+struct FiltroClientes {
+  std::optional<std::string> busca;  // matched literally against name, e-mail and phone
+  bool incluirInativos = false;
+};
+
+// Clients ordered by name, each with its addresses.
+std::vector<Cliente> listarClientes(banco::Conexao& conexao, const FiltroClientes& filtro);
+std::optional<Cliente> obterCliente(banco::Conexao& conexao, std::int64_t id);
+
+// Stores the client and its addresses; fills in and returns the new id.
+std::int64_t inserirCliente(banco::Conexao& conexao, Cliente& cliente);
+// Writes the client's own fields (never its kind nor its addresses).
+void atualizarCliente(banco::Conexao& conexao, const Cliente& cliente);
+void excluirCliente(banco::Conexao& conexao, std::int64_t id);
+
+std::optional<Endereco> obterEndereco(banco::Conexao& conexao, std::int64_t clienteId, std::int64_t enderecoId);
+// Insert and update keep at most one principal address per client: saving one as principal
+// clears the flag on the client's others.
+std::int64_t inserirEndereco(banco::Conexao& conexao, std::int64_t clienteId, Endereco& endereco);
+void atualizarEndereco(banco::Conexao& conexao, std::int64_t clienteId, const Endereco& endereco);
+void excluirEndereco(banco::Conexao& conexao, std::int64_t clienteId, std::int64_t enderecoId);
+
+}  // namespace estudix::clientes

@@ -1,0 +1,150 @@
+// /clientes: the register of clients and, below each one, its addresses.
+#include <string>
+
+#include "clientes/cliente_json.hpp"
+#include "clientes/clientes_repositorio.hpp"
+#include "clientes/historico_cliente.hpp"
+#include "clientes/validacao_cliente.hpp"
+#include "comum/campos_json.hpp"
+#include "comum/http_json.hpp"
+#include "servidor/modulos.hpp"
+
+namespace estudix::backend {
+
+namespace {
+
+using clientes::Cliente;
+using clientes::Endereco;
+using http::Json;
+
+// At most 18 digits, so the id always fits in 64 bits; anything else is simply no route (404).
+constexpr const char* kId = R"((\d{1,18}))";
+
+std::int64_t idCapturado(const httplib::Request& requisicao, std::size_t grupo) {
+  return std::stoll(requisicao.matches[grupo].str());
+}
+
+[[noreturn]] void clienteNaoEncontrado() { throw http::ErroHttp(404, "Cliente não encontrado.", "cliente_nao_encontrado"); }
+
+Cliente clienteExistente(banco::Conexao& conexao, std::int64_t id) {
+  auto cliente = clientes::obterCliente(conexao, id);
+  if (!cliente) clienteNaoEncontrado();
+  return std::move(*cliente);
+}
+
+Endereco enderecoExistente(banco::Conexao& conexao, std::int64_t clienteId, std::int64_t enderecoId) {
+  auto endereco = clientes::obterEndereco(conexao, clienteId, enderecoId);
+  if (!endereco) throw http::ErroHttp(404, "Endereço não encontrado.", "endereco_nao_encontrado");
+  return std::move(*endereco);
+}
+
+clientes::FiltroClientes filtroDa(const httplib::Request& requisicao) {
+  clientes::FiltroClientes filtro;
+  filtro.incluirInativos = requisicao.get_param_value("incluir_inativos") == "true";
+  std::string busca = http::aparar(requisicao.get_param_value("busca"));
+  if (!busca.empty()) filtro.busca = std::move(busca);
+  return filtro;
+}
+
+void listar(const Contexto& ctx, const httplib::Request& req, httplib::Response& res) {
+  const auto filtro = filtroDa(req);
+  const auto lista = ctx.estudio.ler([&](banco::Conexao& c) { return clientes::listarClientes(c, filtro); });
+  Json corpo = Json::array();
+  for (const Cliente& cliente : lista) corpo.push_back(clientes::paraJson(cliente));
+  http::responderJson(res, corpo);
+}
+
+void obter(const Contexto& ctx, const httplib::Request& req, httplib::Response& res) {
+  const auto id = idCapturado(req, 1);
+  http::responderJson(res, clientes::paraJson(ctx.estudio.ler([&](banco::Conexao& c) { return clienteExistente(c, id); })));
+}
+
+void criar(const Contexto& ctx, const httplib::Request& req, httplib::Response& res) {
+  Cliente cliente = clientes::lerNovoCliente(http::lerObjetoJson(req));
+  clientes::validarCliente(cliente);
+  const auto id = ctx.estudio.transacao([&](banco::Conexao& c) { return clientes::inserirCliente(c, cliente); });
+  http::responderJson(res, clientes::paraJson(ctx.estudio.ler([&](banco::Conexao& c) { return clienteExistente(c, id); })), 201);
+}
+
+void atualizar(const Contexto& ctx, const httplib::Request& req, httplib::Response& res) {
+  const auto id = idCapturado(req, 1);
+  const Json corpo = http::lerObjetoJson(req);
+  const Cliente atualizado = ctx.estudio.transacao([&](banco::Conexao& c) {
+    Cliente cliente = clienteExistente(c, id);
+    clientes::aplicarAlteracao(cliente, corpo);
+    clientes::validarCliente(cliente);
+    clientes::atualizarCliente(c, cliente);
+    return clienteExistente(c, id);
+  });
+  http::responderJson(res, clientes::paraJson(atualizado));
+}
+
+void excluir(const Contexto& ctx, const httplib::Request& req, httplib::Response& res) {
+  const auto id = idCapturado(req, 1);
+  try {
+    ctx.estudio.transacao([&](banco::Conexao& c) {
+      clienteExistente(c, id);
+      const auto historico = clientes::historicoDoCliente(c, id);
+      if (!historico.empty())
+        throw http::ErroHttp(409, clientes::mensagemClienteComHistorico(historico), "cliente_com_historico");
+      clientes::excluirCliente(c, id);
+    });
+  } catch (const banco::ErroBanco& erro) {
+    // A table that references clients without being listed in the history still protects its rows.
+    if (!erro.violouRestricao()) throw;
+    throw http::ErroHttp(409, clientes::mensagemClienteComHistorico({}), "cliente_com_historico");
+  }
+  res.status = 204;
+}
+
+void criarEndereco(const Contexto& ctx, const httplib::Request& req, httplib::Response& res) {
+  const auto clienteId = idCapturado(req, 1);
+  Endereco endereco = clientes::lerNovoEndereco(http::lerObjetoJson(req));
+  clientes::validarEndereco(endereco);
+  ctx.estudio.transacao([&](banco::Conexao& c) {
+    clienteExistente(c, clienteId);
+    clientes::inserirEndereco(c, clienteId, endereco);
+  });
+  http::responderJson(res, clientes::paraJson(endereco), 201);
+}
+
+void atualizarEndereco(const Contexto& ctx, const httplib::Request& req, httplib::Response& res) {
+  const auto clienteId = idCapturado(req, 1);
+  const auto enderecoId = idCapturado(req, 2);
+  const Json corpo = http::lerObjetoJson(req);
+  const Endereco atualizado = ctx.estudio.transacao([&](banco::Conexao& c) {
+    Endereco endereco = enderecoExistente(c, clienteId, enderecoId);
+    clientes::aplicarAlteracao(endereco, corpo);
+    clientes::validarEndereco(endereco);
+    clientes::atualizarEndereco(c, clienteId, endereco);
+    return endereco;
+  });
+  http::responderJson(res, clientes::paraJson(atualizado));
+}
+
+void excluirEndereco(const Contexto& ctx, const httplib::Request& req, httplib::Response& res) {
+  const auto clienteId = idCapturado(req, 1);
+  const auto enderecoId = idCapturado(req, 2);
+  ctx.estudio.transacao([&](banco::Conexao& c) {
+    enderecoExistente(c, clienteId, enderecoId);
+    clientes::excluirEndereco(c, clienteId, enderecoId);
+  });
+  res.status = 204;
+}
+
+}  // namespace
+
+void registrarRotasClientes(Rotas& rotas) {
+  const std::string item = std::string("/clientes/") + kId;
+  const std::string enderecos = item + "/enderecos";
+  rotas.protegida(Metodo::Get, "/clientes/", listar);
+  rotas.protegida(Metodo::Post, "/clientes/", criar);
+  rotas.protegida(Metodo::Get, item, obter);
+  rotas.protegida(Metodo::Patch, item, atualizar);
+  rotas.protegida(Metodo::Delete, item, excluir);
+  rotas.protegida(Metodo::Post, enderecos, criarEndereco);
+  rotas.protegida(Metodo::Patch, enderecos + "/" + kId, atualizarEndereco);
+  rotas.protegida(Metodo::Delete, enderecos + "/" + kId, excluirEndereco);
+}
+
+}  // namespace estudix::backend

@@ -1,0 +1,48 @@
+#include "clientes/documento.hpp"
+
+#include <algorithm>
+#include <array>
+#include <cctype>
+#include <span>
+
+namespace estudix::clientes {
+
+namespace {
+
+// Weighted sum modulo 11; a remainder below 2 gives 0, otherwise 11 minus the remainder.
+int digitoVerificador(std::string_view digitos, std::span<const int> pesos) {
+  int soma = 0;
+  for (std::size_t i = 0; i < pesos.size(); ++i) soma += (digitos[i] - '0') * pesos[i];
+  const int resto = soma % 11;
+  return resto < 2 ? 0 : 11 - resto;
+}
+
+// A document of `tamanho` digits whose two last digits check the ones before them. The weights
+// of the second check digit are those of the first with one more weight in front.
+bool documentoValido(std::string_view texto, std::size_t tamanho, std::span<const int> pesosSegundo) {
+  const std::string digitos = apenasDigitos(texto);
+  if (digitos.size() != tamanho) return false;
+  // Repeated digits pass the arithmetic but are never issued.
+  if (std::all_of(digitos.begin(), digitos.end(), [&](char c) { return c == digitos[0]; })) return false;
+  const auto pesosPrimeiro = pesosSegundo.subspan(1);
+  return digitoVerificador(digitos, pesosPrimeiro) == digitos[tamanho - 2] - '0' &&
+         digitoVerificador(digitos, pesosSegundo) == digitos[tamanho - 1] - '0';
+}
+
+constexpr std::array<int, 10> kPesosCpf{11, 10, 9, 8, 7, 6, 5, 4, 3, 2};
+constexpr std::array<int, 13> kPesosCnpj{6, 5, 4, 3, 2, 9, 8, 7, 6, 5, 4, 3, 2};
+
+}  // namespace
+
+std::string apenasDigitos(std::string_view texto) {
+  std::string digitos;
+  for (const char c : texto)
+    if (std::isdigit(static_cast<unsigned char>(c))) digitos.push_back(c);
+  return digitos;
+}
+
+bool cpfValido(std::string_view texto) { return documentoValido(texto, 11, kPesosCpf); }
+
+bool cnpjValido(std::string_view texto) { return documentoValido(texto, 14, kPesosCnpj); }
+
+}  // namespace estudix::clientes

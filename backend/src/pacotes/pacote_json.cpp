@@ -1,0 +1,117 @@
+#include "pacotes/pacote_json.hpp"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+
+#include "comum/campos_json.hpp"
+
+namespace estudix::pacotes {
+
+namespace {
+
+using http::Json;
+
+constexpr std::array<std::string_view, 3> kCategorias{"studio", "externo", "evento"};
+// Far above any real price; keeps cents well inside 64 bits.
+constexpr double kMaiorValorEmReais = 1e9;
+
+[[noreturn]] void recusar(const std::string& detail, const std::string& codigo) {
+  throw http::ErroHttp(422, detail, codigo);
+}
+
+bool presente(const Json& corpo, std::string_view campo) { return corpo.contains(campo); }
+
+// A non-negative finite number, or none when absent, null, of another type or out of range.
+std::optional<double> numeroNaoNegativo(const Json& corpo, std::string_view campo) {
+  const auto item = corpo.find(campo);
+  if (item == corpo.end() || !item->is_number()) return std::nullopt;
+  const double valor = item->get<double>();
+  if (!std::isfinite(valor) || valor < 0 || valor > kMaiorValorEmReais) return std::nullopt;
+  return valor;
+}
+
+std::int64_t centavos(double reais) { return std::llround(reais * 100); }
+
+void lerNome(Pacote& pacote, const Json& corpo) {
+  auto nome = http::textoOpcional(corpo, "nome", 200);
+  if (!nome) recusar("Informe o nome do pacote", "nome_obrigatorio");
+  pacote.nome = std::move(*nome);
+}
+
+void lerCategoria(Pacote& pacote, const Json& corpo) {
+  auto categoria = http::textoOpcional(corpo, "categoria", 20);
+  if (categoria && std::find(kCategorias.begin(), kCategorias.end(), *categoria) == kCategorias.end())
+    recusar("Categoria inválida: use studio, externo ou evento.", "categoria_invalida");
+  pacote.categoria = std::move(categoria);
+}
+
+void lerFotosIncluidas(Pacote& pacote, const Json& corpo) {
+  const auto fotos = numeroNaoNegativo(corpo, "fotos_incluidas");
+  if (!fotos) recusar("Informe quantas fotos estão incluídas", "fotos_incluidas_invalidas");
+  // Photos are counted whole; silently rounding 20,5 would change what the client is promised.
+  if (std::floor(*fotos) != *fotos)
+    recusar("O número de fotos incluídas deve ser inteiro", "fotos_incluidas_invalidas");
+  pacote.fotosIncluidas = static_cast<std::int64_t>(*fotos);
+}
+
+void lerPreco(Pacote& pacote, const Json& corpo) {
+  const auto preco = numeroNaoNegativo(corpo, "preco");
+  if (!preco) recusar("Informe o valor do pacote", "preco_invalido");
+  pacote.precoCentavos = centavos(*preco);
+}
+
+void lerPrecoFotoExtra(Pacote& pacote, const Json& corpo) {
+  if (corpo.at("preco_foto_extra").is_null()) {
+    pacote.precoFotoExtraCentavos.reset();
+    return;
+  }
+  const auto extra = numeroNaoNegativo(corpo, "preco_foto_extra");
+  if (!extra) recusar("Valor inválido", "preco_foto_extra_invalido");
+  pacote.precoFotoExtraCentavos = centavos(*extra);
+}
+
+void lerAtivo(Pacote& pacote, const Json& corpo) {
+  const Json& ativo = corpo.at("ativo");
+  if (!ativo.is_boolean()) http::campoInvalido("ativo", "deve ser verdadeiro ou falso.");
+  pacote.ativo = ativo.get<bool>();
+}
+
+}  // namespace
+
+Pacote lerNovoPacote(const Json& corpo) {
+  Pacote pacote;
+  // Required fields are read even when absent, so their own message explains what is missing.
+  lerNome(pacote, corpo);
+  lerFotosIncluidas(pacote, corpo);
+  lerPreco(pacote, corpo);
+  aplicarAlteracao(pacote, corpo);
+  return pacote;
+}
+
+void aplicarAlteracao(Pacote& pacote, const Json& corpo) {
+  if (presente(corpo, "nome")) lerNome(pacote, corpo);
+  if (presente(corpo, "descricao")) pacote.descricao = http::textoOpcional(corpo, "descricao", 5000);
+  if (presente(corpo, "categoria")) lerCategoria(pacote, corpo);
+  if (presente(corpo, "fotos_incluidas")) lerFotosIncluidas(pacote, corpo);
+  if (presente(corpo, "preco")) lerPreco(pacote, corpo);
+  if (presente(corpo, "preco_foto_extra")) lerPrecoFotoExtra(pacote, corpo);
+  if (presente(corpo, "ativo")) lerAtivo(pacote, corpo);
+}
+
+Json paraJson(const Pacote& pacote) {
+  auto reais = [](std::int64_t centavos) { return static_cast<double>(centavos) / 100.0; };
+  return Json{
+      {"id", pacote.id},
+      {"nome", pacote.nome},
+      {"descricao", pacote.descricao ? Json(*pacote.descricao) : Json(nullptr)},
+      {"categoria", pacote.categoria ? Json(*pacote.categoria) : Json(nullptr)},
+      {"fotos_incluidas", pacote.fotosIncluidas},
+      {"preco", reais(pacote.precoCentavos)},
+      {"preco_foto_extra", pacote.precoFotoExtraCentavos ? Json(reais(*pacote.precoFotoExtraCentavos)) : Json(nullptr)},
+      {"ativo", pacote.ativo},
+      {"criado_em", pacote.criadoEm},
+  };
+}
+
+}  // namespace estudix::pacotes
