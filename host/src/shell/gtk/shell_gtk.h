@@ -1,0 +1,44 @@
+#pragma once
+// The GTK 3 + WebKitGTK 4.1 shell. Each concern lives in its own file; this header is what they share.
+
+#include <gtk/gtk.h>
+#include <webkit2/webkit2.h>
+
+#include <memory>
+#include <string>
+
+#include "shell/shell.h"
+
+namespace estudix::shell::gtk {
+
+inline constexpr const char* kEsquemaInterface = "estudix";
+inline constexpr const char* kOrigemInterface = "estudix://app";
+inline constexpr const char* kEsquemaArquivos = "estudix-arquivo";
+inline constexpr const char* kBaseArquivos = "estudix-arquivo://localhost/";
+inline constexpr const char* kCanalDaPonte = "estudix";
+
+// Who may use the bridge: the private origin, and the dev server in a development build.
+struct OrigensDaPagina {
+  std::string interface;
+  std::string desenvolvimento;  // empty in a release build
+  bool permite(const char* uri) const;
+};
+
+// The window's view as seen from worker threads: cleared when the view goes away, so a late reply is dropped.
+struct AlvoDasRespostas {
+  WebKitWebView* view = nullptr;  // touched on the main thread only
+};
+
+void registrar_esquemas(WebKitWebContext* contexto, std::shared_ptr<const arquivos::ArquivosEmbutidos> arquivos,
+                        const OrigensDaPagina& origens);
+
+void instalar_ponte(WebKitUserContentManager* conteudo, ponte::TabelaDeComandos& comandos,
+                    std::shared_ptr<AlvoDasRespostas> alvo, const OrigensDaPagina& origens);
+
+void registrar_abridor(ponte::TabelaDeComandos& comandos);
+void registrar_dialogos(ponte::TabelaDeComandos& comandos, GtkWindow** janela);
+void conectar_dialogos_de_script(WebKitWebView* view, GtkWindow* janela, bool automacao);
+
+void preparar_automacao(WebKitWebContext* contexto, const std::string& nome_navegador, WebKitWebView** view);
+
+}  // namespace estudix::shell::gtk
