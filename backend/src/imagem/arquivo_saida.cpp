@@ -1,0 +1,98 @@
+#include "arquivo_saida.hpp"
+
+#include <atomic>
+#include <cerrno>
+#include <cstdio>
+#include <fstream>
+#include <random>
+#include <system_error>
+
+#ifdef __linux__
+#include <fcntl.h>
+#include <unistd.h>
+#endif
+
+#include "imagem.hpp"
+
+namespace estudix::imagem {
+
+namespace {
+
+ErroImagem erroPasta(const fs::path& pasta) {
+  return ErroImagem(Falha::escrita, "Não foi possível gravar na pasta " + pasta.string());
+}
+
+std::string sufixoUnico() {
+  static std::atomic<unsigned> contador{0};
+  thread_local std::mt19937 gerador{std::random_device{}()};
+  return std::to_string(gerador()) + "-" + std::to_string(contador++);
+}
+
+enum class Movimento { feito, nome_ocupado };
+
+// Moves without ever replacing an existing file. Linux does it atomically; elsewhere the check and the move
+// are two steps, which is enough for one program writing its own outputs.
+Movimento moverSemSubstituir(const fs::path& de, const fs::path& para) {
+#ifdef __linux__
+  if (::renameat2(AT_FDCWD, de.c_str(), AT_FDCWD, para.c_str(), RENAME_NOREPLACE) == 0) return Movimento::feito;
+  if (errno == EEXIST) return Movimento::nome_ocupado;
+  if (errno != EINVAL && errno != ENOSYS) throw erroPasta(para.parent_path());
+  // A file system without the flag (FAT on a memory card): fall through to the two-step move.
+#endif
+  std::error_code erro;
+  if (fs::exists(para, erro)) return Movimento::nome_ocupado;
+  fs::rename(de, para, erro);
+  if (erro) throw erroPasta(para.parent_path());
+  return Movimento::feito;
+}
+
+}  // namespace
+
+std::string nomeAlternativo(const std::string& nome, int n) {
+  const fs::path p(nome);
+  return p.stem().string() + " (" + std::to_string(n) + ")" + p.extension().string();
+}
+
+bool mesmoConteudo(const fs::path& a, const fs::path& b) {
+  std::error_code erro;
+  if (fs::file_size(a, erro) != fs::file_size(b, erro) || erro) return false;
+  std::ifstream fa(a, std::ios::binary), fb(b, std::ios::binary);
+  std::vector<char> ba(1 << 16), bb(1 << 16);
+  while (fa && fb) {
+    fa.read(ba.data(), ba.size());
+    fb.read(bb.data(), bb.size());
+    if (fa.gcount() != fb.gcount() || !std::equal(ba.begin(), ba.begin() + fa.gcount(), bb.begin())) return false;
+  }
+  return fa.eof() && fb.eof();
+}
+
+ArquivoTemporario::ArquivoTemporario(const fs::path& pasta, const std::string& nome) : pasta_(pasta), nome_(nome) {
+  std::error_code erro;
+  fs::create_directories(pasta_, erro);
+  if (!fs::is_directory(pasta_, erro)) throw erroPasta(pasta_);
+  caminho_ = pasta_ / ("." + nome_ + ".parcial-" + sufixoUnico());
+}
+
+ArquivoTemporario::~ArquivoTemporario() {
+  if (publicado_) return;
+  std::error_code erro;
+  fs::remove(caminho_, erro);
+}
+
+Publicacao ArquivoTemporario::publicarComo(const std::string& nome) {
+  nome_ = nome;
+  return publicar();
+}
+
+Publicacao ArquivoTemporario::publicar() {
+  for (int n = 1;; ++n) {
+    const fs::path alvo = pasta_ / (n == 1 ? nome_ : nomeAlternativo(nome_, n));
+    if (moverSemSubstituir(caminho_, alvo) == Movimento::feito) {
+      publicado_ = true;
+      return {alvo, false};
+    }
+    if (mesmoConteudo(caminho_, alvo)) return {alvo, true};  // the destructor drops the temporary
+  }
+}
+
+}  // namespace estudix::imagem

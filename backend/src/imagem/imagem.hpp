@@ -1,0 +1,153 @@
+// The photo engine: lists photo files, reads every supported format upright, draws a watermark preset on
+// the full-size photo and writes JPEG copies and thumbnails. No HTTP here; import, watermarking, batch
+// processing and export call these functions and turn their results into answers.
+//
+// Contract:
+// - Functions that work on one photo never throw for a bad photo: they return a Resultado whose `falha`
+//   and `erro` (a Portuguese reason) say what went wrong. They throw ErroImagem only for a bad argument
+//   that concerns the whole call (a preset that cannot be used, an output folder that cannot be made).
+// - Every file written goes to a temporary name in its target folder and is renamed when complete, and a
+//   name already taken by a different file is never overwritten: the output gets the next free name
+//   ("foto (2).jpg"). A file already there with the same bytes counts as the output (`ja_existia`).
+// - Outputs are sRGB JPEGs, upright, with the source's EXIF kept and its orientation reset to 1.
+// - Safe to call from several threads at once; processarLote does the threading itself.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json_fwd.hpp>
+
+namespace estudix::imagem {
+
+namespace fs = std::filesystem;
+
+// Why a file could not be handled; each has a fixed Portuguese reason (see motivo()).
+enum class Falha {
+  nao_encontrado,  // the path does not exist or is not a regular file
+  vazio,           // zero bytes
+  nao_imagem,      // content is not a supported image
+  truncado,        // the file ends before the image does
+  corrompido,      // the image data is damaged or undecodable
+  grande_demais,   // more pixels than the limit (decompression bomb guard)
+  raw_sem_imagem,  // a RAW the library cannot develop and that has no usable embedded preview
+  escrita,         // the output could not be written
+  preset_invalido, // the watermark preset cannot be applied
+};
+
+// The code as text, for logs and JSON ("nao_encontrado", "truncado", ...).
+const char* codigo(Falha falha);
+
+class ErroImagem : public std::runtime_error {
+ public:
+  ErroImagem(Falha falha, const std::string& motivo) : std::runtime_error(motivo), falha_(falha) {}
+  Falha falha() const { return falha_; }
+
+ private:
+  Falha falha_;
+};
+
+struct Opcoes {
+  // Images above this many pixels are refused before any decoding (a small file can declare a huge image).
+  std::uint64_t limite_pixels = 200'000'000;
+  int qualidade = 92;           // full-size JPEG outputs
+  int lado_miniatura = 480;     // long side of thumbnails
+  int qualidade_miniatura = 85;
+};
+
+// ---- Listing --------------------------------------------------------------------------------------------
+
+struct ArquivoListado {
+  fs::path caminho;
+  std::string nome;      // file name with extension
+  std::string extensao;  // lower case, without the dot ("jpg", "cr2"); empty when the name has none
+  bool raw = false;
+  std::uintmax_t tamanho = 0;
+};
+
+struct Listagem {
+  std::vector<ArquivoListado> arquivos;  // sorted by path
+  int ignorados = 0;                     // files skipped because their content is not a supported image
+};
+
+// A folder (throws ErroImagem nao_encontrado when it is not a readable folder). Hidden files are not looked at.
+Listagem listarPasta(const fs::path& pasta, bool subpastas);
+// A list of paths; missing and non-image entries count as ignored. Folders in the list are ignored too.
+Listagem listarArquivos(const std::vector<fs::path>& arquivos);
+
+// ---- Watermark presets ------------------------------------------------------------------------------------
+
+// A watermark preset record (the settings screen's preset) ready to be drawn on photos of any size. Its
+// geometry follows the settings preview, which stands for a photo 1,600 px wide: margins, text size and
+// logo width scale with the photo's width, so the mark lands where the preview shows it.
+class Marca {
+ public:
+  // Reads the preset record (tipo, texto, tamanho, cor, opacidade, imagem_path, escala, posicao, margem),
+  // applies the documented defaults and loads the logo. Throws ErroImagem preset_invalido with the reason.
+  static std::shared_ptr<const Marca> dePreset(const nlohmann::json& preset);
+
+  class Desenho;  // the drawing itself, private to the engine (marca_dagua.hpp)
+  explicit Marca(std::unique_ptr<Desenho> desenho);
+  ~Marca();
+  const Desenho& desenho() const { return *desenho_; }
+
+ private:
+  std::unique_ptr<Desenho> desenho_;
+};
+
+// ---- Results ------------------------------------------------------------------------------------------------
+
+struct Resultado {
+  fs::path arquivo;               // the input
+  std::optional<Falha> falha;     // set when the file failed
+  std::string erro;               // Portuguese reason, when it failed
+  fs::path saida;                 // the written (or identical, already present) output
+  fs::path miniatura;             // the thumbnail, for processar
+  bool ja_existia = false;        // the output was already there with the same bytes
+  std::string aviso;              // e.g. a RAW shown through its embedded preview
+  bool ok() const { return !falha.has_value(); }
+};
+
+// ---- Operations on one photo ------------------------------------------------------------------------------
+
+// Watermarked full-size JPEG in `pasta_saida` named after the input ("IMG_1.CR2" -> "IMG_1.jpg") and its
+// thumbnail in `pasta_saida/miniaturas/` with the output's name. The photo is decoded once; the thumbnail is
+// made from the same pixels, after the mark.
+Resultado processar(const fs::path& arquivo, const Marca& marca, const fs::path& pasta_saida,
+                    const Opcoes& opcoes = {});
+
+// Import thumbnail of the original (no mark) written to `destino` (a .jpg path), long side
+// `opcoes.lado_miniatura`. A RAW uses its embedded preview when that is large enough.
+Resultado gerarMiniatura(const fs::path& arquivo, const fs::path& destino, const Opcoes& opcoes = {});
+
+// Delivery export into `pasta_destino`: a RAW is developed into a JPEG; any other supported image is copied
+// byte for byte under its own name.
+Resultado exportar(const fs::path& arquivo, const fs::path& pasta_destino, const Opcoes& opcoes = {});
+
+// ---- Batches ------------------------------------------------------------------------------------------------
+
+struct ControleLote {
+  int trabalhadores = 0;                        // 0: one per core
+  const std::atomic<bool>* parar = nullptr;     // read before each file starts
+  std::function<void(const Resultado&)> aoConcluir;  // called once per finished file, from a worker thread
+};
+
+// Runs `tarefa` on every file, a file per worker at a time. Returns the results of the files that ran, in the
+// input order; files not started because of `parar` are absent. RAW development, which uses every core and
+// much memory by itself, runs one file at a time.
+std::vector<Resultado> emLote(const std::vector<fs::path>& arquivos,
+                              const std::function<Resultado(const fs::path&)>& tarefa,
+                              const ControleLote& controle = {});
+
+std::vector<Resultado> processarLote(const std::vector<fs::path>& arquivos, const Marca& marca,
+                                     const fs::path& pasta_saida, const ControleLote& controle = {},
+                                     const Opcoes& opcoes = {});
+
+}  // namespace estudix::imagem

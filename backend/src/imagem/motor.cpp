@@ -1,0 +1,117 @@
+// The three jobs on one photo. Each reads the photo once and streams its rows through whatever the job
+// needs: the mark, the full-size encoder, the thumbnail.
+#include <algorithm>
+#include <functional>
+#include <system_error>
+
+#include "arquivo_saida.hpp"
+#include "decodificacao.hpp"
+#include "formato.hpp"
+#include "gravacao_jpeg.hpp"
+#include "marca_dagua.hpp"
+#include "miniatura_acumulada.hpp"
+#include "motivos.hpp"
+
+namespace estudix::imagem {
+
+namespace {
+
+constexpr int kLinhasPorFaixa = 16;
+const char* const kPastaMiniaturas = "miniaturas";
+
+// Hands the photo to `etapa` in bands of rows, top to bottom.
+void percorrer(FonteLinhas& fonte, const std::function<void(std::uint8_t*, int y, int n)>& etapa) {
+  std::vector<std::uint8_t> faixa(static_cast<std::size_t>(fonte.largura()) * 3 * kLinhasPorFaixa);
+  for (int y = 0; y < fonte.altura(); y += kLinhasPorFaixa) {
+    const int n = std::min(kLinhasPorFaixa, fonte.altura() - y);
+    fonte.ler(faixa.data(), n);
+    etapa(faixa.data(), y, n);
+  }
+}
+
+std::string nomeJpeg(const fs::path& arquivo) { return arquivo.stem().string() + ".jpg"; }
+
+void gravarMiniatura(const AcumuladorMiniatura& miniatura, const fs::path& destino, const Opcoes& opcoes) {
+  gravarJpeg(destino, miniatura.pixels().data(), miniatura.largura(), miniatura.altura(), opcoes.qualidade_miniatura);
+}
+
+// Checks that need no decoding, for jobs that may not decode at all (copies).
+Formato verificarArquivo(const fs::path& arquivo) {
+  std::error_code erro;
+  if (!fs::is_regular_file(arquivo, erro)) throw erroPadrao(Falha::nao_encontrado);
+  if (fs::file_size(arquivo, erro) == 0) throw erroPadrao(Falha::vazio);
+  const Formato formato = detectarFormato(arquivo);
+  if (formato == Formato::nenhum) throw erroPadrao(Falha::nao_imagem);
+  return formato;
+}
+
+}  // namespace
+
+Resultado processar(const fs::path& arquivo, const Marca& marca, const fs::path& pasta_saida, const Opcoes& opcoes) {
+  return comCaptura(arquivo, [&](Resultado& resultado) {
+    auto fonte = abrirFoto(arquivo, opcoes);
+    const int largura = fonte->largura(), altura = fonte->altura();
+    const auto sobreposicao = marca.desenho().para(largura, altura);
+    const std::string nome = nomeJpeg(arquivo);
+
+    ArquivoTemporario foto(pasta_saida, nome);
+    AcumuladorMiniatura miniatura(largura, altura, opcoes.lado_miniatura);
+    GravadorJpeg gravador(foto.caminho(), largura, altura, opcoes.qualidade, exifParaSaida(fonte->exif()));
+    percorrer(*fonte, [&](std::uint8_t* linhas, int y, int n) {
+      sobreposicao->aplicar(linhas, largura, y, n);
+      gravador.escrever(linhas, n);
+      miniatura.acumular(linhas, n);
+    });
+    gravador.concluir();
+    resultado.aviso = fonte->aviso();
+    fonte.reset();
+
+    ArquivoTemporario mini(pasta_saida / kPastaMiniaturas, nome);
+    gravarMiniatura(miniatura, mini.caminho(), opcoes);
+    const Publicacao publicada = foto.publicar();
+    resultado.saida = publicada.caminho;
+    resultado.ja_existia = publicada.ja_existia;
+    resultado.miniatura = mini.publicarComo(publicada.caminho.filename().string()).caminho;
+  });
+}
+
+Resultado gerarMiniatura(const fs::path& arquivo, const fs::path& destino, const Opcoes& opcoes) {
+  return comCaptura(arquivo, [&](Resultado& resultado) {
+    auto fonte = abrirFoto(arquivo, opcoes, PedidoLeitura{opcoes.lado_miniatura});
+    AcumuladorMiniatura miniatura(fonte->largura(), fonte->altura(), opcoes.lado_miniatura);
+    percorrer(*fonte, [&](std::uint8_t* linhas, int, int n) { miniatura.acumular(linhas, n); });
+    ArquivoTemporario mini(destino.parent_path(), destino.filename().string());
+    gravarMiniatura(miniatura, mini.caminho(), opcoes);
+    const Publicacao publicada = mini.publicar();
+    resultado.saida = publicada.caminho;
+    resultado.ja_existia = publicada.ja_existia;
+    resultado.aviso = fonte->aviso();
+  });
+}
+
+Resultado exportar(const fs::path& arquivo, const fs::path& pasta_destino, const Opcoes& opcoes) {
+  return comCaptura(arquivo, [&](Resultado& resultado) {
+    const Formato formato = verificarArquivo(arquivo);
+    std::unique_ptr<ArquivoTemporario> saida;
+    if (formato == Formato::raw) {
+      auto fonte = abrirFoto(arquivo, opcoes);
+      saida = std::make_unique<ArquivoTemporario>(pasta_destino, nomeJpeg(arquivo));
+      GravadorJpeg gravador(saida->caminho(), fonte->largura(), fonte->altura(), opcoes.qualidade,
+                            exifParaSaida(fonte->exif()));
+      percorrer(*fonte, [&](std::uint8_t* linhas, int, int n) { gravador.escrever(linhas, n); });
+      gravador.concluir();
+      resultado.aviso = fonte->aviso();
+    } else {
+      // The delivered original, byte for byte: no re-encoding, no quality lost.
+      saida = std::make_unique<ArquivoTemporario>(pasta_destino, arquivo.filename().string());
+      std::error_code erro;
+      fs::copy_file(arquivo, saida->caminho(), erro);
+      if (erro) throw ErroImagem(Falha::escrita, "Não foi possível copiar " + arquivo.filename().string());
+    }
+    const Publicacao publicada = saida->publicar();
+    resultado.saida = publicada.caminho;
+    resultado.ja_existia = publicada.ja_existia;
+  });
+}
+
+}  // namespace estudix::imagem
