@@ -1,0 +1,22 @@
+#pragma once
+// What the request handlers share: storage, log, sign-in limits and the public address used in links.
+
+#include <string>
+
+#include "comum/banco.hpp"
+#include "comum/registro.hpp"
+#include "limite_tentativas.hpp"
+
+namespace estudix::vitrine {
+
+struct ContextoVitrine {
+  banco::Banco& banco;
+  Registro& registro;
+  LimiteTentativas& limite;
+  // Base of the links sent to people; fixed at start-up, never taken from a request's Host header.
+  std::string urlPublica;
+  // Verified when an e-mail has no account, so unknown e-mails cost as long as wrong passwords.
+  std::string hashFicticio;
+};
+
+}  // namespace estudix::vitrine

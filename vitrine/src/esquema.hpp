@@ -1,0 +1,12 @@
+#pragma once
+// The platform database's schema, as forward-only migrations.
+
+#include <span>
+
+#include "comum/banco.hpp"
+
+namespace estudix::vitrine {
+
+std::span<const banco::Migracao> migracoesDaVitrine();
+
+}  // namespace estudix::vitrine

@@ -1,0 +1,23 @@
+#pragma once
+// Server-side HTML for the account pages: escaping and a tiny template language.
+//
+// Templates use {{nome}} for a value that is HTML-escaped and {{{nome}}} for trusted markup produced by
+// this program (a rendered fragment). Unknown names render as nothing, so a page never shows raw braces.
+
+#include <map>
+#include <string>
+#include <string_view>
+
+namespace estudix::vitrine {
+
+using ValoresPagina = std::map<std::string, std::string, std::less<>>;
+
+std::string escaparHtml(std::string_view texto);
+
+std::string preencherModelo(std::string_view modelo, const ValoresPagina& valores);
+
+// A whole document: the named page's template filled with `valores`, inside the shared layout.
+std::string renderizarPagina(std::string_view nomePagina, std::string_view titulo,
+                              const ValoresPagina& valores = {});
+
+}  // namespace estudix::vitrine

@@ -1,0 +1,91 @@
+#include "linha_comando.hpp"
+
+#include <algorithm>
+#include <charconv>
+#include <map>
+
+namespace estudix::vitrine {
+
+namespace {
+
+// Every option takes one value; a map from option to value is all the two commands need.
+std::map<std::string, std::string, std::less<>> lerOpcoes(std::span<const std::string_view> argumentos,
+                                                             std::initializer_list<std::string_view> aceitas) {
+  std::map<std::string, std::string, std::less<>> opcoes;
+  for (size_t i = 0; i < argumentos.size(); i += 2) {
+    std::string_view nome = argumentos[i];
+    if (std::find(aceitas.begin(), aceitas.end(), nome) == aceitas.end()) {
+      throw ErroDeUso("opção desconhecida: " + std::string(nome));
+    }
+    if (i + 1 >= argumentos.size()) throw ErroDeUso("falta o valor de " + std::string(nome));
+    if (!opcoes.emplace(std::string(nome), std::string(argumentos[i + 1])).second) {
+      throw ErroDeUso("opção repetida: " + std::string(nome));
+    }
+  }
+  return opcoes;
+}
+
+int lerPorta(std::string_view texto) {
+  int porta = -1;
+  auto [fim, erro] = std::from_chars(texto.data(), texto.data() + texto.size(), porta);
+  if (erro != std::errc{} || fim != texto.data() + texto.size() || porta < 0 || porta > 65535) {
+    throw ErroDeUso("porta inválida: " + std::string(texto));
+  }
+  return porta;
+}
+
+std::optional<std::string> opcional(const auto& opcoes, std::string_view nome) {
+  auto it = opcoes.find(nome);
+  if (it == opcoes.end()) return std::nullopt;
+  return it->second;
+}
+
+std::string obrigatoria(const auto& opcoes, std::string_view nome) {
+  auto valor = opcional(opcoes, nome);
+  if (!valor) throw ErroDeUso("falta a opção " + std::string(nome));
+  return *valor;
+}
+
+std::optional<std::filesystem::path> pastaOpcional(const auto& opcoes) {
+  auto valor = opcional(opcoes, "--dados");
+  if (valor && valor->empty()) throw ErroDeUso("a pasta de dados não pode ser vazia");
+  return valor ? std::optional<std::filesystem::path>(*valor) : std::nullopt;
+}
+
+OpcoesServir interpretarServir(std::span<const std::string_view> argumentos) {
+  auto opcoes = lerOpcoes(argumentos, {"--porta", "--dados", "--url-publica"});
+  OpcoesServir servir;
+  if (auto porta = opcional(opcoes, "--porta")) servir.porta = lerPorta(*porta);
+  servir.dados = pastaOpcional(opcoes);
+  servir.urlPublica = opcional(opcoes, "--url-publica");
+  if (servir.urlPublica && !servir.urlPublica->starts_with("http://") &&
+      !servir.urlPublica->starts_with("https://")) {
+    throw ErroDeUso("a URL pública deve começar com http:// ou https://");
+  }
+  return servir;
+}
+
+OpcoesCriarConta interpretarCriarConta(std::span<const std::string_view> argumentos) {
+  auto opcoes = lerOpcoes(argumentos, {"--email", "--senha", "--nome", "--dados"});
+  return OpcoesCriarConta{obrigatoria(opcoes, "--email"), obrigatoria(opcoes, "--senha"),
+                          obrigatoria(opcoes, "--nome"), pastaOpcional(opcoes)};
+}
+
+}  // namespace
+
+Comando interpretarLinhaComando(std::span<const std::string_view> argumentos) {
+  if (argumentos.empty()) throw ErroDeUso("informe um comando");
+  std::string_view comando = argumentos.front();
+  auto resto = argumentos.subspan(1);
+  if (comando == "servir") return interpretarServir(resto);
+  if (comando == "criar-conta") return interpretarCriarConta(resto);
+  throw ErroDeUso("comando desconhecido: " + std::string(comando));
+}
+
+std::string textoDeUso() {
+  return "Uso:\n"
+         "  estudix-vitrine servir [--porta N] [--dados PASTA] [--url-publica URL]\n"
+         "  estudix-vitrine criar-conta --email E --senha S --nome N [--dados PASTA]\n";
+}
+
+}  // namespace estudix::vitrine

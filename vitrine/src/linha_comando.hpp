@@ -1,0 +1,43 @@
+#pragma once
+// The command line of estudix-vitrine: `servir` runs the server, `criar-conta` adds an account for scripts
+// and tests. Parsing only; nothing here touches the disk or the network.
+
+#include <filesystem>
+#include <optional>
+#include <span>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <variant>
+
+namespace estudix::vitrine {
+
+inline constexpr int kPortaPadrao = 8002;
+
+struct OpcoesServir {
+  int porta = kPortaPadrao;  // 0 lets the system choose a free port
+  std::optional<std::filesystem::path> dados;
+  std::optional<std::string> urlPublica;
+};
+
+struct OpcoesCriarConta {
+  std::string email;
+  std::string senha;
+  std::string nome;
+  std::optional<std::filesystem::path> dados;
+};
+
+using Comando = std::variant<OpcoesServir, OpcoesCriarConta>;
+
+// A command line that cannot be understood; the message says what is wrong, in Portuguese.
+class ErroDeUso : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// `argumentos` excludes the program name.
+Comando interpretarLinhaComando(std::span<const std::string_view> argumentos);
+
+std::string textoDeUso();
+
+}  // namespace estudix::vitrine

@@ -1,0 +1,100 @@
+// estudix-vitrine: the online platform's server and its account command (see vitrine/API.md).
+
+#include <pthread.h>
+#include <signal.h>
+
+#include <iostream>
+#include <string_view>
+#include <thread>
+#include <vector>
+
+#include "comum/pasta_dados.hpp"
+#include "comum/registro.hpp"
+#include "comum/senha.hpp"
+#include "comum/token.hpp"
+#include "contas.hpp"
+#include "esquema.hpp"
+#include "linha_comando.hpp"
+#include "relogio.hpp"
+#include "servidor.hpp"
+
+namespace estudix::vitrine {
+
+namespace {
+
+std::filesystem::path prepararPastaDados(const std::optional<std::filesystem::path>& escolhida) {
+  auto pasta = escolhida.value_or(pastaDadosUsuario("EstudixVitrine"));
+  criarPastaPrivada(pasta);
+  return pasta;
+}
+
+std::filesystem::path arquivoDoBanco(const std::filesystem::path& pasta) { return pasta / "vitrine.db"; }
+
+// SIGINT and SIGTERM are taken by one thread that stops the server, so shutdown runs outside signal context.
+std::jthread pararAoReceberSinal(ServidorVitrine& servidor) {
+  sigset_t sinais;
+  sigemptyset(&sinais);
+  sigaddset(&sinais, SIGINT);
+  sigaddset(&sinais, SIGTERM);
+  pthread_sigmask(SIG_BLOCK, &sinais, nullptr);
+  return std::jthread([&servidor, sinais] {
+    int sinal = 0;
+    sigwait(&sinais, &sinal);
+    servidor.parar();
+  });
+}
+
+int servir(const OpcoesServir& opcoes) {
+  auto pasta = prepararPastaDados(opcoes.dados);
+  Registro registro(pasta / "vitrine.log");
+  banco::Banco banco(arquivoDoBanco(pasta), migracoesDaVitrine());
+  LimiteTentativas limite(banco);
+  ContextoVitrine contexto{banco, registro, limite, "", seguranca::hashSenha(seguranca::gerarToken())};
+
+  ServidorVitrine servidor(contexto);
+  int porta = servidor.abrir(opcoes.porta);
+  auto vigia = pararAoReceberSinal(servidor);
+  contexto.urlPublica = opcoes.urlPublica.value_or("http://127.0.0.1:" + std::to_string(porta));
+  while (contexto.urlPublica.ends_with('/')) contexto.urlPublica.pop_back();
+
+  std::cout << "Vitrine ouvindo em http://127.0.0.1:" << porta << std::endl;
+  registro.info("vitrine ouvindo na porta " + std::to_string(porta) + ", dados em " + pasta.string());
+  servidor.atender();
+  registro.info("vitrine encerrada");
+  // The signal thread may still be waiting when the server stopped for another reason.
+  pthread_kill(vigia.native_handle(), SIGTERM);
+  return 0;
+}
+
+int criarConta(const OpcoesCriarConta& opcoes) {
+  auto pasta = prepararPastaDados(opcoes.dados);
+  banco::Banco banco(arquivoDoBanco(pasta), migracoesDaVitrine());
+  try {
+    auto conta = cadastrarConta(banco, {opcoes.nome, opcoes.email, opcoes.senha}, agoraEmSegundos());
+    std::cout << "Conta criada: " << conta.email << " (id " << conta.id << ")" << std::endl;
+    return 0;
+  } catch (const CadastroInvalido& recusa) {
+    for (const auto& [campo, mensagem] : recusa.erros()) std::cerr << mensagem << "\n";
+    return 1;
+  }
+}
+
+}  // namespace
+
+}  // namespace estudix::vitrine
+
+int main(int argc, char** argv) {
+  using namespace estudix::vitrine;
+  std::vector<std::string_view> argumentos(argv + 1, argv + argc);
+  try {
+    auto comando = interpretarLinhaComando(argumentos);
+    if (auto* servir = std::get_if<OpcoesServir>(&comando)) return estudix::vitrine::servir(*servir);
+    return criarConta(std::get<OpcoesCriarConta>(comando));
+  } catch (const ErroDeUso& erro) {
+    std::cerr << "estudix-vitrine: " << erro.what() << "\n" << textoDeUso();
+    return 2;
+  } catch (const std::exception& erro) {
+    std::cerr << "estudix-vitrine: " << erro.what() << "\n";
+    return 1;
+  }
+}

@@ -1,0 +1,95 @@
+#include "rotas_api.hpp"
+
+#include <string>
+
+#include "comum/campos_json.hpp"
+#include "comum/http_json.hpp"
+#include "comum/senha.hpp"
+#include "regras_conta.hpp"
+#include "relogio.hpp"
+#include "tokens_acesso.hpp"
+
+namespace estudix::vitrine {
+
+namespace {
+
+using http::ErroHttp;
+using http::Json;
+
+// Longer than any accepted password, yet short enough that nobody makes us hash megabytes.
+constexpr size_t kMaxCaracteresSenhaNoLogin = 1024;
+
+Json perfilJson(const Conta& conta) { return Json{{"id", conta.id}, {"nome", conta.nome}, {"email", conta.email}}; }
+
+[[noreturn]] void naoAutenticado() {
+  throw ErroHttp(401, "Sessão inválida ou expirada. Entre novamente.", "nao_autenticado");
+}
+
+std::string tokenPortador(const httplib::Request& requisicao) {
+  const std::string cabecalho = requisicao.get_header_value("Authorization");
+  constexpr std::string_view prefixo = "bearer ";
+  if (cabecalho.size() <= prefixo.size()) naoAutenticado();
+  for (size_t i = 0; i < prefixo.size(); ++i) {
+    if (std::tolower(static_cast<unsigned char>(cabecalho[i])) != prefixo[i]) naoAutenticado();
+  }
+  return http::aparar(std::string_view(cabecalho).substr(prefixo.size()));
+}
+
+Conta exigirConta(ContextoVitrine& contexto, const httplib::Request& requisicao) {
+  auto conta = contaDoToken(contexto.banco, tokenPortador(requisicao), agoraEmSegundos());
+  if (!conta) naoAutenticado();
+  return *conta;
+}
+
+// Verifies the password even for an unknown e-mail (against a dummy hash) so that the reply time does not
+// tell which addresses have accounts.
+std::optional<Conta> conferirCredenciais(ContextoVitrine& contexto, std::string_view email, std::string_view senha) {
+  auto conta = buscarContaPorEmail(contexto.banco, email);
+  bool senhaConfere = seguranca::verificarSenha(conta ? conta->senhaHash : contexto.hashFicticio, senha);
+  if (!conta || !senhaConfere) return std::nullopt;
+  return conta->conta;
+}
+
+void entrar(ContextoVitrine& contexto, const httplib::Request& requisicao, httplib::Response& resposta) {
+  Json corpo = http::lerObjetoJson(requisicao);
+  std::string email = http::textoObrigatorio(corpo, "email", kMaxCaracteresEmail);
+  std::string senha = http::textoLiteral(corpo, "senha", kMaxCaracteresSenhaNoLogin);
+  const std::string& endereco = requisicao.remote_addr;
+  auto agora = agoraEmSegundos();
+
+  if (auto espera = contexto.limite.esperaNecessaria(email, endereco, agora)) {
+    resposta.set_header("Retry-After", std::to_string(*espera));
+    throw ErroHttp(429, "Muitas tentativas de login. Aguarde alguns minutos e tente de novo.", "muitas_tentativas");
+  }
+  auto conta = conferirCredenciais(contexto, email, senha);
+  if (!conta) {
+    contexto.limite.registrarFalha(email, endereco, agora);
+    contexto.registro.aviso("login recusado de " + endereco);
+    throw ErroHttp(401, "E-mail ou senha incorretos", "credenciais_invalidas");
+  }
+  contexto.limite.esquecerFalhasDoEmail(email);
+  std::string token = emitirToken(contexto.banco, conta->id, agora);
+  contexto.registro.info("login da conta " + std::to_string(conta->id));
+  http::responderJson(resposta, Json{{"token", token}, {"perfil", perfilJson(*conta)}});
+}
+
+}  // namespace
+
+void registrarRotasApi(httplib::Server& servidor, ContextoVitrine& contexto) {
+  servidor.Get("/health", [](const httplib::Request&, httplib::Response& resposta) {
+    http::responderJson(resposta, Json{{"status", "ok"}});
+  });
+  servidor.Post("/api/v1/auth/login", [&contexto](const httplib::Request& requisicao, httplib::Response& resposta) {
+    entrar(contexto, requisicao, resposta);
+  });
+  servidor.Get("/api/v1/conta", [&contexto](const httplib::Request& requisicao, httplib::Response& resposta) {
+    http::responderJson(resposta, perfilJson(exigirConta(contexto, requisicao)));
+  });
+  servidor.Post("/api/v1/auth/sair", [&contexto](const httplib::Request& requisicao, httplib::Response& resposta) {
+    exigirConta(contexto, requisicao);
+    revogarToken(contexto.banco, tokenPortador(requisicao));
+    http::responderJson(resposta, Json{{"ok", true}});
+  });
+}
+
+}  // namespace estudix::vitrine

@@ -1,0 +1,49 @@
+#include "servidor.hpp"
+
+#include <stdexcept>
+#include <string>
+
+#include "comum/http_json.hpp"
+#include "rotas_api.hpp"
+#include "rotas_painel.hpp"
+
+namespace estudix::vitrine {
+
+namespace {
+
+constexpr const char* kEnderecoLocal = "127.0.0.1";
+
+// Method, path without its query (a reset link's token travels in the query) and status: never a body.
+void registrarRequisicoes(httplib::Server& servidor, Registro& registro) {
+  servidor.set_logger([&registro](const httplib::Request& requisicao, const httplib::Response& resposta) {
+    registro.info(requisicao.method + " " + requisicao.path + " " + std::to_string(resposta.status) + " " +
+                  requisicao.remote_addr);
+  });
+}
+
+}  // namespace
+
+ServidorVitrine::ServidorVitrine(ContextoVitrine& contexto) {
+  servidor_.set_payload_max_length(kMaxBytesCorpo);
+  http::instalarFronteiraErros(servidor_, [&contexto](std::string_view falha) { contexto.registro.erro(falha); });
+  registrarRequisicoes(servidor_, contexto.registro);
+  registrarRotasApi(servidor_, contexto);
+  registrarRotasPainel(servidor_, contexto);
+}
+
+int ServidorVitrine::abrir(int porta) {
+  if (porta == 0) {
+    int escolhida = servidor_.bind_to_any_port(kEnderecoLocal);
+    if (escolhida > 0) return escolhida;
+  } else if (servidor_.bind_to_port(kEnderecoLocal, porta)) {
+    return porta;
+  }
+  throw std::runtime_error("não foi possível ouvir em " + std::string(kEnderecoLocal) + ":" + std::to_string(porta) +
+                           " (porta em uso?)");
+}
+
+void ServidorVitrine::atender() { servidor_.listen_after_bind(); }
+
+void ServidorVitrine::parar() { servidor_.stop(); }
+
+}  // namespace estudix::vitrine

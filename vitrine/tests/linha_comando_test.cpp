@@ -1,0 +1,53 @@
+// Command-line parsing: what scripts may pass, and clear refusals for the rest.
+
+#include <gtest/gtest.h>
+
+#include "linha_comando.hpp"
+
+namespace estudix::vitrine {
+namespace {
+
+Comando interpretar(std::initializer_list<std::string_view> argumentos) {
+  return interpretarLinhaComando(std::span<const std::string_view>(argumentos.begin(), argumentos.size()));
+}
+
+TEST(LinhaDeComando, ServirComPadroesEOpcoes) {
+  auto padrao = std::get<OpcoesServir>(interpretar({"servir"}));
+  EXPECT_EQ(padrao.porta, 8002);
+  EXPECT_FALSE(padrao.dados);
+  auto escolhido = std::get<OpcoesServir>(
+      interpretar({"servir", "--dados", "/tmp/v", "--porta", "0", "--url-publica", "https://vitrine.exemplo"}));
+  EXPECT_EQ(escolhido.porta, 0);
+  EXPECT_EQ(escolhido.dados, std::filesystem::path("/tmp/v"));
+  EXPECT_EQ(escolhido.urlPublica, "https://vitrine.exemplo");
+}
+
+TEST(LinhaDeComando, CriarContaLeTodosOsCampos) {
+  auto opcoes = std::get<OpcoesCriarConta>(
+      interpretar({"criar-conta", "--nome", "Ana Lima", "--email", "ana@x.com", "--senha", "--comeca-com-tracos"}));
+  EXPECT_EQ(opcoes.nome, "Ana Lima");
+  EXPECT_EQ(opcoes.email, "ana@x.com");
+  EXPECT_EQ(opcoes.senha, "--comeca-com-tracos");
+}
+
+TEST(LinhaDeComando, RecusaOQueNaoEntende) {
+  const std::vector<std::vector<std::string_view>> casos = {
+      {},
+      {"apagar"},
+      {"servir", "--porta"},
+      {"servir", "--porta", "70000"},
+      {"servir", "--porta", "80a"},
+      {"servir", "--porta", "-1"},
+      {"servir", "--cor", "azul"},
+      {"servir", "--porta", "1", "--porta", "2"},
+      {"servir", "--dados", ""},
+      {"servir", "--url-publica", "ftp://x"},
+      {"criar-conta", "--email", "a@b.co", "--senha", "12345678"},
+  };
+  for (const auto& caso : casos) {
+    EXPECT_THROW(interpretarLinhaComando(caso), ErroDeUso) << (caso.empty() ? "(vazio)" : caso.back());
+  }
+}
+
+}  // namespace
+}  // namespace estudix::vitrine

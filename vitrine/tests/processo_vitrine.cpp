@@ -1,0 +1,124 @@
+#include "processo_vitrine.hpp"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <random>
+#include <sstream>
+#include <stdexcept>
+
+extern char** environ;
+
+namespace estudix::vitrine::teste {
+
+namespace {
+
+std::string lerArquivo(const std::filesystem::path& arquivo) {
+  std::ifstream entrada(arquivo, std::ios::binary);
+  std::stringstream texto;
+  texto << entrada.rdbuf();
+  return texto.str();
+}
+
+std::vector<char*> argv(const std::vector<std::string>& argumentos) {
+  std::vector<char*> lista{const_cast<char*>(ESTUDIX_VITRINE_EXECUTAVEL)};
+  for (const auto& argumento : argumentos) lista.push_back(const_cast<char*>(argumento.c_str()));
+  lista.push_back(nullptr);
+  return lista;
+}
+
+pid_t iniciar(const std::vector<std::string>& argumentos, posix_spawn_file_actions_t& acoes) {
+  pid_t pid = -1;
+  auto lista = argv(argumentos);
+  if (posix_spawn(&pid, ESTUDIX_VITRINE_EXECUTAVEL, &acoes, nullptr, lista.data(), environ) != 0) {
+    throw std::runtime_error("não foi possível iniciar estudix-vitrine");
+  }
+  return pid;
+}
+
+int esperarFim(pid_t pid) {
+  int estado = 0;
+  waitpid(pid, &estado, 0);
+  return WIFEXITED(estado) ? WEXITSTATUS(estado) : 128 + WTERMSIG(estado);
+}
+
+// The first line the server prints once it listens: "Vitrine ouvindo em http://127.0.0.1:<porta>".
+int lerPortaAnunciada(int descritor) {
+  std::string linha;
+  char c;
+  while (read(descritor, &c, 1) == 1 && c != '\n') linha += c;
+  auto doisPontos = linha.rfind(':');
+  if (doisPontos == std::string::npos) throw std::runtime_error("a vitrine não anunciou a porta: " + linha);
+  return std::stoi(linha.substr(doisPontos + 1));
+}
+
+}  // namespace
+
+PastaTemporaria::PastaTemporaria() {
+  std::random_device aleatorio;
+  caminho_ = std::filesystem::temp_directory_path() / ("vitrine-teste-" + std::to_string(aleatorio()));
+  std::filesystem::create_directories(caminho_);
+}
+
+PastaTemporaria::~PastaTemporaria() {
+  std::error_code ignorado;
+  std::filesystem::remove_all(caminho_, ignorado);
+}
+
+SaidaDoComando executarVitrine(const std::vector<std::string>& argumentos) {
+  PastaTemporaria capturas;
+  auto saida = capturas.caminho() / "saida";
+  auto erro = capturas.caminho() / "erro";
+  posix_spawn_file_actions_t acoes;
+  posix_spawn_file_actions_init(&acoes);
+  posix_spawn_file_actions_addopen(&acoes, STDOUT_FILENO, saida.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  posix_spawn_file_actions_addopen(&acoes, STDERR_FILENO, erro.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  pid_t pid = iniciar(argumentos, acoes);
+  posix_spawn_file_actions_destroy(&acoes);
+  int codigo = esperarFim(pid);
+  return SaidaDoComando{codigo, lerArquivo(saida), lerArquivo(erro)};
+}
+
+ServidorEmTeste::ServidorEmTeste(const std::filesystem::path& pasta) : pasta_(pasta) {
+  int tubo[2];
+  if (pipe2(tubo, O_CLOEXEC) != 0) throw std::runtime_error("pipe");
+  posix_spawn_file_actions_t acoes;
+  posix_spawn_file_actions_init(&acoes);
+  posix_spawn_file_actions_adddup2(&acoes, tubo[1], STDOUT_FILENO);
+  // The server echoes its log on stderr; the tests read the log file instead.
+  posix_spawn_file_actions_addopen(&acoes, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+  pid_ = iniciar({"servir", "--porta", "0", "--dados", pasta.string()}, acoes);
+  posix_spawn_file_actions_destroy(&acoes);
+  close(tubo[1]);
+  porta_ = lerPortaAnunciada(tubo[0]);
+  close(tubo[0]);
+}
+
+ServidorEmTeste::~ServidorEmTeste() {
+  if (pid_ > 0) {
+    kill(pid_, SIGTERM);
+    esperarFim(pid_);
+  }
+}
+
+httplib::Client ServidorEmTeste::cliente() const {
+  httplib::Client cliente("127.0.0.1", porta_);
+  cliente.set_read_timeout(10, 0);
+  return cliente;
+}
+
+std::string ServidorEmTeste::conteudoDoRegistro() const { return lerArquivo(pasta_ / "vitrine.log"); }
+
+void criarContaPorComando(const std::filesystem::path& pasta, const std::string& email, const std::string& senha,
+                          const std::string& nome) {
+  auto resultado = executarVitrine({"criar-conta", "--email", email, "--senha", senha, "--nome", nome, "--dados",
+                                    pasta.string()});
+  ASSERT_EQ(resultado.codigo, 0) << resultado.erro;
+}
+
+}  // namespace estudix::vitrine::teste

@@ -1,0 +1,64 @@
+#pragma once
+// Runs the real estudix-vitrine executable for the tests: the server on a free port with a temporary data
+// folder, or one command with its output captured.
+
+#include <httplib.h>
+#include <sys/types.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace estudix::vitrine::teste {
+
+// A fresh folder under the system's temporary folder, removed with the object.
+class PastaTemporaria {
+ public:
+  PastaTemporaria();
+  ~PastaTemporaria();
+  PastaTemporaria(const PastaTemporaria&) = delete;
+  PastaTemporaria& operator=(const PastaTemporaria&) = delete;
+  const std::filesystem::path& caminho() const { return caminho_; }
+
+ private:
+  std::filesystem::path caminho_;
+};
+
+struct SaidaDoComando {
+  int codigo = -1;
+  std::string saida;
+  std::string erro;
+};
+
+SaidaDoComando executarVitrine(const std::vector<std::string>& argumentos);
+
+class ServidorEmTeste {
+ public:
+  // Starts `servir --porta 0` on `pasta` and waits until it listens.
+  explicit ServidorEmTeste(const std::filesystem::path& pasta);
+  ~ServidorEmTeste();
+  ServidorEmTeste(const ServidorEmTeste&) = delete;
+  ServidorEmTeste& operator=(const ServidorEmTeste&) = delete;
+
+  int porta() const { return porta_; }
+  std::string host() const { return "127.0.0.1:" + std::to_string(porta_); }
+  httplib::Client cliente() const;
+  std::string conteudoDoRegistro() const;
+
+ private:
+  std::filesystem::path pasta_;
+  pid_t pid_ = -1;
+  int porta_ = 0;
+};
+
+// A server with its own data folder, as most tests want it.
+struct VitrineEmTeste {
+  PastaTemporaria pasta;
+  ServidorEmTeste servidor{pasta.caminho()};
+};
+
+// Creates an account through the command line and fails the test when it does not succeed.
+void criarContaPorComando(const std::filesystem::path& pasta, const std::string& email, const std::string& senha,
+                          const std::string& nome);
+
+}  // namespace estudix::vitrine::teste
