@@ -1,0 +1,32 @@
+#pragma once
+// Sign-in sessions of the local backend. The bearer token is handed out once and only its hash is kept,
+// so the accounts database never holds a usable token.
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "comum/banco.hpp"
+
+namespace estudix::backend {
+
+enum class ModoLogin { Online, Offline };
+const char* nomeDoModo(ModoLogin modo);
+
+struct SessaoAtiva {
+  std::int64_t contaId = 0;
+  ModoLogin modo = ModoLogin::Online;
+};
+
+class Sessoes {
+ public:
+  explicit Sessoes(banco::Banco& banco) : banco_(banco) {}
+
+  // Returns the new bearer token. Expired sessions are dropped in the same transaction.
+  std::string abrir(std::int64_t contaId, ModoLogin modo);
+  std::optional<SessaoAtiva> resolver(const std::string& token);
+
+ private:
+  banco::Banco& banco_;
+};
+
+}  // namespace estudix::backend

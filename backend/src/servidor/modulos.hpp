@@ -1,0 +1,15 @@
+#pragma once
+// Each resource's route registration; `registrarRotasDosModulos` calls them all.
+// A new resource adds its function here and one call in modulos.cpp.
+#include "servidor/nucleo.hpp"
+#include "servidor/rotas.hpp"
+
+namespace estudix::backend {
+
+void registrarRotasSaude(Rotas& rotas);
+void registrarRotasAuth(Rotas& rotas, Nucleo& nucleo);
+void registrarRotasEstudio(Rotas& rotas);
+
+void registrarRotasDosModulos(Rotas& rotas, Nucleo& nucleo);
+
+}  // namespace estudix::backend

@@ -1,0 +1,49 @@
+#include "servidor/servidor.hpp"
+
+#include "comum/http_json.hpp"
+#include "servidor/modulos.hpp"
+#include "servidor/verificacao_host.hpp"
+
+namespace estudix::backend {
+
+namespace {
+
+// Every body this API takes is a small JSON record; photos travel as paths, never as bytes.
+constexpr std::size_t kCorpoMaximo = 2 * 1024 * 1024;
+
+}  // namespace
+
+ServidorBackend::ServidorBackend(Nucleo& nucleo)
+    : nucleo_(nucleo), rotas_(servidor_, nucleo.sessoes, nucleo.bancosEstudio) {
+  servidor_.set_payload_max_length(kCorpoMaximo);
+  http::instalarFronteiraErros(servidor_, [this](std::string_view falha) { nucleo_.registro.erro(falha); });
+  instalarGuarda();
+  registrarRotasDosModulos(rotas_, nucleo_);
+}
+
+void ServidorBackend::instalarGuarda() {
+  // Runs before routing and before the body is read, so a refused caller costs nothing.
+  servidor_.set_pre_routing_handler([this](const httplib::Request& req, httplib::Response& res) {
+    if (!hostPermitido(req.get_header_value("Host"), nucleo_.configuracao.porta)) {
+      http::responderErro(res, 403, "Origem da requisição não permitida.", "host_recusado");
+      return httplib::Server::HandlerResponse::Handled;
+    }
+    if (!rotas_.ehPublica(req) && !rotas_.sessaoDa(req)) {
+      http::responderErro(res, 401, "Sessão inválida ou expirada. Entre novamente.", "nao_autenticado");
+      return httplib::Server::HandlerResponse::Handled;
+    }
+    return httplib::Server::HandlerResponse::Unhandled;
+  });
+}
+
+bool ServidorBackend::ouvir() {
+  const int porta = nucleo_.configuracao.porta;
+  if (!servidor_.bind_to_port("127.0.0.1", porta)) {
+    nucleo_.registro.erro("não foi possível ouvir em 127.0.0.1:" + std::to_string(porta));
+    return false;
+  }
+  nucleo_.registro.info("backend ouvindo em http://127.0.0.1:" + std::to_string(porta));
+  return servidor_.listen_after_bind();
+}
+
+}  // namespace estudix::backend

@@ -1,0 +1,102 @@
+// The rules every endpoint shares: health, Host check, bearer token, JSON error bodies.
+#include <gtest/gtest.h>
+
+#include "processo_teste.hpp"
+
+using namespace teste;
+
+namespace {
+
+class ServidorTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    pasta_ = new PastaTemporaria();
+    // Nothing listens on this address: the platform is "unreachable" for the whole suite.
+    backend_ = new BackendTeste(pasta_->caminho, "http://127.0.0.1:" + std::to_string(portaLivre()));
+  }
+  static void TearDownTestSuite() {
+    delete backend_;
+    delete pasta_;
+  }
+
+  static void esperarErro(const Resposta& r, int status, const std::string& codigo) {
+    EXPECT_EQ(r.status, status) << r.texto;
+    ASSERT_TRUE(r.corpo.is_object()) << r.texto;
+    EXPECT_EQ(r.corpo.value("codigo", ""), codigo) << r.texto;
+    EXPECT_FALSE(r.corpo.value("detail", "").empty()) << r.texto;
+  }
+
+  static PastaTemporaria* pasta_;
+  static BackendTeste* backend_;
+};
+
+PastaTemporaria* ServidorTest::pasta_ = nullptr;
+BackendTeste* ServidorTest::backend_ = nullptr;
+
+}  // namespace
+
+TEST_F(ServidorTest, SaudeRespondeSemToken) {
+  auto r = backend_->pedir("GET", "/health");
+  EXPECT_EQ(r.status, 200);
+  EXPECT_EQ(r.corpo, (Json{{"status", "ok"}}));
+}
+
+TEST_F(ServidorTest, HostAlheioERecusadoAntesDeTudo) {
+  const std::string porta = std::to_string(backend_->porta());
+  for (const std::string& host : {std::string("evil.example:") + porta, std::string("127.0.0.1:1"),
+                                  "localhost.evil.example:" + porta, std::string("127.0.0.1"), std::string("")}) {
+    SCOPED_TRACE(host);
+    esperarErro(backend_->pedir("GET", "/health", {}, {}, {{"Host", host}}), 403, "host_recusado");
+    esperarErro(backend_->pedir("POST", "/auth/login", {}, R"({"email":"a@b.c","senha":"x"})", {{"Host", host}}),
+                403, "host_recusado");
+  }
+  auto local = backend_->pedir("GET", "/health", {}, {}, {{"Host", "LocalHost:" + porta}});
+  EXPECT_EQ(local.status, 200);
+}
+
+TEST_F(ServidorTest, SemTokenValidoTudoAlemDeSaudeELoginE401) {
+  const std::vector<std::pair<std::string, std::string>> rotas{
+      {"GET", "/auth/me"}, {"GET", "/estudio/"}, {"PUT", "/estudio/"}, {"GET", "/rota/que/nao/existe"},
+      {"DELETE", "/health"}};
+  const std::vector<httplib::Headers> credenciais{
+      {},
+      {{"Authorization", "Bearer " + std::string(64, 'a')}},
+      {{"Authorization", "Bearer"}},
+      {{"Authorization", "Basic dXN1YXJpbzpzZW5oYQ=="}},
+      {{"Authorization", "Bearer  com espaço"}},
+  };
+  for (const auto& [metodo, caminho] : rotas) {
+    for (const auto& cabecalhos : credenciais) {
+      SCOPED_TRACE(metodo + " " + caminho + " " + (cabecalhos.empty() ? "" : cabecalhos.begin()->second));
+      esperarErro(backend_->pedir(metodo, caminho, {}, metodo == "PUT" ? std::optional<std::string>("{}") : std::nullopt,
+                                  cabecalhos),
+                  401, "nao_autenticado");
+    }
+  }
+}
+
+TEST_F(ServidorTest, CorpoRuimNoLoginE4xxComDetail) {
+  struct Caso {
+    std::string corpo;
+    int status;
+    std::string codigo;
+  };
+  const std::vector<Caso> casos{
+      {"{\"email\": ", 400, "json_invalido"},
+      {"\"texto\"", 400, "json_invalido"},
+      {"[]", 400, "json_invalido"},
+      {"{}", 422, "campo_invalido"},
+      {R"({"email": 42, "senha": "x"})", 422, "campo_invalido"},
+      {R"({"email": "a@b.c", "senha": ["x"]})", 422, "campo_invalido"},
+      {R"({"email": "a@b.c", "senha": ""})", 422, "campo_invalido"},
+      {R"({"email": "   ", "senha": "x"})", 422, "campo_invalido"},
+      {"{\"email\": \"a@b.c\", \"senha\": \"" + std::string(3 * 1024 * 1024, 'x') + "\"}", 413,
+       "corpo_grande_demais"},
+  };
+  for (const auto& caso : casos) {
+    SCOPED_TRACE(caso.corpo.substr(0, 60));
+    esperarErro(backend_->pedir("POST", "/auth/login", {}, caso.corpo), caso.status, caso.codigo);
+  }
+  // The server is still there after all of it.
+  EXPECT_EQ(backend_->pedir("GET", "/health").status, 200);
+}
