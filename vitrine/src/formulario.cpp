@@ -67,8 +67,9 @@ std::string prepararCsrf(const httplib::Request& requisicao, httplib::Response& 
 }
 
 bool envioDoProprioSite(const httplib::Request& requisicao, const httplib::Params& campos) {
-  if (requisicao.has_header("Origin") &&
-      !origemEhOHost(requisicao.get_header_value("Origin"), requisicao.get_header_value("Host"))) {
+  // Browsers send "null" when a privacy setting hides the origin; the token alone decides then.
+  const std::string origem = requisicao.get_header_value("Origin");
+  if (!origem.empty() && origem != "null" && !origemEhOHost(origem, requisicao.get_header_value("Host"))) {
     return false;
   }
   std::string doCookie = valorDoCookie(requisicao, kCookieCsrf);

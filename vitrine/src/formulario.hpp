@@ -3,7 +3,7 @@
 //
 // Cross-site protection is the double-submit pattern: the page sets a random value in a SameSite=Strict,
 // HttpOnly cookie and repeats it in a hidden field; another site can make a browser post to us but can
-// neither read nor set that cookie. An Origin header, when the browser sends one, must also be ours.
+// neither read nor set that cookie. An Origin header, when the browser names one, must also be ours.
 
 #include <httplib.h>
 

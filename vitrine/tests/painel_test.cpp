@@ -85,7 +85,7 @@ TEST_F(PainelDaVitrine, CriaContaPeloFormulario) {
   EXPECT_EQ(statusDoLogin(vitrine.servidor, "bia@estudio.com", "luz natural"), 200);
 }
 
-TEST_F(PainelDaVitrine, RecusaEnvioDeOutroSite) {
+TEST_F(PainelDaVitrine, AceitaSoEnvioDaPropriaPagina) {
   navegador.abrir("/criar-conta");
   auto dados = cadastro("Bia", "bia@estudio.com", "luz natural", "luz natural");
   httplib::Client cliente = vitrine.servidor.cliente();
@@ -104,6 +104,11 @@ TEST_F(PainelDaVitrine, RecusaEnvioDeOutroSite) {
     EXPECT_TRUE(contem(resposta->body, "Formulário expirado"));
   }
   EXPECT_EQ(statusDoLogin(vitrine.servidor, "bia@estudio.com", "luz natural"), 401);
+
+  // A browser that hides the origin ("null") is judged by the token alone.
+  auto origemOculta = cliente.Post("/criar-conta", {{"Cookie", navegador.cookie_}, {"Origin", "null"}}, comToken);
+  ASSERT_TRUE(origemOculta);
+  EXPECT_EQ(origemOculta->status, 303);
 }
 
 TEST_F(PainelDaVitrine, MostraCadaErroEMantemOsValoresEscapados) {
