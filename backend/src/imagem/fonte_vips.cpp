@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "decodificacao.hpp"
+#include "formato.hpp"
 #include "motivos.hpp"
 #include "vips_global.hpp"
 
@@ -25,7 +26,9 @@ VImage paraSrgb(VImage imagem) {
 
 class FonteVips final : public FonteLinhas {
  public:
-  FonteVips(VImage imagem, std::shared_ptr<const Bytes> dados) : dados_(std::move(dados)), imagem_(std::move(imagem)) {
+  // `arquivo`: the file read, to tell truncation apart when libvips fails (empty for memory sources).
+  FonteVips(VImage imagem, std::shared_ptr<const Bytes> dados, fs::path arquivo)
+      : dados_(std::move(dados)), arquivo_(std::move(arquivo)), imagem_(std::move(imagem)) {
     largura_ = imagem_.width();
     altura_ = imagem_.height();
   }
@@ -39,12 +42,14 @@ class FonteVips final : public FonteLinhas {
         std::memcpy(destino + i * bytesLinha, regiao_->addr(0, proxima_ + i), bytesLinha);
       proxima_ += n;
     } catch (const vips::VError& erro) {
+      if (!arquivo_.empty() && terminaIncompleto(arquivo_)) throw erroPadrao(Falha::truncado);
       throw erroDeLeituraVips(erro);
     }
   }
 
  private:
   std::shared_ptr<const Bytes> dados_;  // an in-memory source must outlive the image
+  fs::path arquivo_;
   VImage imagem_;
   std::unique_ptr<vips::VRegion> regiao_;
   int proxima_ = 0;
@@ -65,7 +70,7 @@ int orientacaoDe(const VImage& imagem) {
 // an upright image streams, a rotated one needs random access (a sequential read cannot be rotated).
 template <class Abrir>
 std::unique_ptr<FonteLinhas> fonteVips(Abrir abrir, std::optional<int> orientacaoDada, const Opcoes& opcoes,
-                                       std::shared_ptr<const Bytes> dados) {
+                                       std::shared_ptr<const Bytes> dados, const fs::path& arquivo) {
   iniciarVips();
   try {
     VImage cabecalho = abrir(VIPS_ACCESS_RANDOM);
@@ -78,10 +83,11 @@ std::unique_ptr<FonteLinhas> fonteVips(Abrir abrir, std::optional<int> orientaca
       imagem.set(VIPS_META_ORIENTATION, orientacao);
     }
     if (orientacao > 1) imagem = imagem.autorot();
-    auto fonte = std::make_unique<FonteVips>(paraSrgb(imagem), std::move(dados));
+    auto fonte = std::make_unique<FonteVips>(paraSrgb(imagem), std::move(dados), arquivo);
     fonte->definirExif(exif);
     return fonte;
   } catch (const vips::VError& erro) {
+    if (!arquivo.empty() && terminaIncompleto(arquivo)) throw erroPadrao(Falha::truncado);
     throw erroDeLeituraVips(erro);
   }
 }
@@ -99,14 +105,14 @@ std::unique_ptr<FonteLinhas> abrirVipsArquivo(const fs::path& arquivo, const Opc
       [&](VipsAccess acesso) {
         return VImage::new_from_source(vips::VSource::new_from_file(caminho.c_str()), "", opcoesLeitura(acesso));
       },
-                   std::nullopt, opcoes, nullptr);
+      std::nullopt, opcoes, nullptr, arquivo);
 }
 
 std::unique_ptr<FonteLinhas> abrirVipsMemoria(const Bytes& dados, std::optional<int> orientacao, const Opcoes& opcoes) {
   auto dono = std::make_shared<const Bytes>(dados);
   return fonteVips(
       [&](VipsAccess acesso) { return VImage::new_from_buffer(dono->data(), dono->size(), "", opcoesLeitura(acesso)); },
-      orientacao, opcoes, dono);
+      orientacao, opcoes, dono, fs::path{});
 }
 
 }  // namespace estudix::imagem

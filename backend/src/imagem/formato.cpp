@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <cstring>
 #include <fstream>
 #include <set>
@@ -30,6 +31,32 @@ std::string extensaoDe(const std::filesystem::path& arquivo) {
 }
 
 bool extensaoRaw(const std::string& extensao) { return kExtensoesRaw.count(extensao) > 0; }
+
+bool terminaIncompleto(const std::filesystem::path& arquivo) {
+  std::ifstream in(arquivo, std::ios::binary | std::ios::ate);
+  const std::streamoff tamanho = in.tellg();
+  if (!in || tamanho < 16) return true;
+  std::array<unsigned char, 16> inicio{}, fim{};
+  in.seekg(0);
+  in.read(reinterpret_cast<char*>(inicio.data()), 16);
+  in.seekg(tamanho - 16);
+  in.read(reinterpret_cast<char*>(fim.data()), 16);
+  if (!in) return true;
+  switch (detectarFormato(arquivo)) {
+    case Formato::png: return std::memcmp(fim.data() + 8, "IEND®B`", 8) != 0;
+    case Formato::jpeg: {
+      // Some cameras pad after the end marker; look for it near the end.
+      for (int i = 14; i >= 0; --i)
+        if (fim[i] == 0xFF && fim[i + 1] == 0xD9) return false;
+      return true;
+    }
+    case Formato::webp: {
+      const std::uint32_t declarado = inicio[4] | (inicio[5] << 8) | (inicio[6] << 16) | (std::uint32_t(inicio[7]) << 24);
+      return static_cast<std::streamoff>(declarado) + 8 > tamanho;
+    }
+    default: return false;
+  }
+}
 
 Formato detectarFormato(const std::filesystem::path& arquivo) {
   std::ifstream in(arquivo, std::ios::binary);

@@ -16,4 +16,8 @@ std::string extensaoDe(const std::filesystem::path& arquivo);
 
 bool extensaoRaw(const std::string& extensao);
 
+// Whether the file stops before its format's end marker (PNG IEND, JPEG EOI, the RIFF length of a WebP):
+// tells a card pulled out mid-copy from damaged data when a decoder reports only "read error".
+bool terminaIncompleto(const std::filesystem::path& arquivo);
+
 }  // namespace estudix::imagem

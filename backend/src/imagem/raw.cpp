@@ -20,7 +20,8 @@ constexpr int kLadoMinimoPrevia = 480;
 std::mutex exclusaoRevelacao;
 
 struct Previa {
-  Bytes jpeg;
+  Bytes dados;
+  bool tiff = false;  // the metadata library hands some previews over wrapped in a TIFF
   int orientacao = 1;
   int largura = 0;
   int altura = 0;
@@ -51,7 +52,7 @@ std::optional<Previa> previaLibRaw(LibRaw& revelador) {
   if (revelador.unpack_thumb() != LIBRAW_SUCCESS || miniatura.tformat != LIBRAW_THUMBNAIL_JPEG || !miniatura.thumb)
     return std::nullopt;
   Previa previa;
-  previa.jpeg.assign(miniatura.thumb, miniatura.thumb + miniatura.tlength);
+  previa.dados.assign(miniatura.thumb, miniatura.thumb + miniatura.tlength);
   previa.orientacao = orientacaoDeFlip(revelador.imgdata.sizes.flip);
   previa.largura = miniatura.twidth;
   previa.altura = miniatura.theight;
@@ -67,11 +68,14 @@ std::optional<Previa> previaExiv2(const fs::path& arquivo) {
     const auto lista = gerente.getPreviewProperties();
     const Exiv2::PreviewProperties* maior = nullptr;
     for (const auto& p : lista)
-      if (p.mimeType_ == "image/jpeg" && (!maior || p.width_ * p.height_ > maior->width_ * maior->height_)) maior = &p;
+      if ((p.mimeType_ == "image/jpeg" || p.mimeType_ == "image/tiff") &&
+          (!maior || p.width_ * p.height_ > maior->width_ * maior->height_))
+        maior = &p;
     if (!maior || std::max(maior->width_, maior->height_) < static_cast<uint32_t>(kLadoMinimoPrevia)) return std::nullopt;
     const Exiv2::PreviewImage img = gerente.getPreviewImage(*maior);
     Previa previa;
-    previa.jpeg.assign(img.pData(), img.pData() + img.size());
+    previa.dados.assign(img.pData(), img.pData() + img.size());
+    previa.tiff = maior->mimeType_ == "image/tiff";
     previa.largura = static_cast<int>(maior->width_);
     previa.altura = static_cast<int>(maior->height_);
     const auto& exif = imagem->exifData();
@@ -85,7 +89,8 @@ std::optional<Previa> previaExiv2(const fs::path& arquivo) {
 }
 
 std::unique_ptr<FonteLinhas> fonteDaPrevia(Previa previa, const Opcoes& opcoes, const PedidoLeitura& pedido) {
-  return abrirJpegMemoria(std::move(previa.jpeg), previa.orientacao, opcoes, pedido);
+  if (previa.tiff) return abrirVipsMemoria(previa.dados, previa.orientacao, opcoes);
+  return abrirJpegMemoria(std::move(previa.dados), previa.orientacao, opcoes, pedido);
 }
 
 std::string avisoPrevia(const Previa& previa) {
