@@ -15,7 +15,7 @@
 #include "contas.hpp"
 #include "esquema.hpp"
 #include "linha_comando.hpp"
-#include "relogio.hpp"
+#include "comum/relogio.hpp"
 #include "servidor.hpp"
 
 namespace estudix::vitrine {
@@ -70,7 +70,7 @@ int criarConta(const OpcoesCriarConta& opcoes) {
   auto pasta = prepararPastaDados(opcoes.dados);
   banco::Banco banco(arquivoDoBanco(pasta), migracoesDaVitrine());
   try {
-    auto conta = cadastrarConta(banco, {opcoes.nome, opcoes.email, opcoes.senha}, agoraEmSegundos());
+    auto conta = cadastrarConta(banco, {opcoes.nome, opcoes.email, opcoes.senha}, segundosDesdeEpoca());
     std::cout << "Conta criada: " << conta.email << " (id " << conta.id << ")" << std::endl;
     return 0;
   } catch (const CadastroInvalido& recusa) {

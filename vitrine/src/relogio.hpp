@@ -1,13 +1,12 @@
 #pragma once
-// Moments as the platform stores them: whole seconds since the Unix epoch for what is compared (expiry,
-// rate-limit windows), ISO 8601 UTC texts for what people and peers read.
+// Moments people and peers read are ISO 8601 texts in UTC: the platform serves studios in every time zone.
+// Moments that are compared (expiry, rate-limit windows) stay Unix seconds (estudix::segundosDesdeEpoca).
 
 #include <cstdint>
 #include <string>
 
 namespace estudix::vitrine {
 
-std::int64_t agoraEmSegundos();
 std::string isoUtc(std::int64_t segundos);
 
 }  // namespace estudix::vitrine

@@ -6,7 +6,7 @@
 #include "comum/http_json.hpp"
 #include "comum/senha.hpp"
 #include "regras_conta.hpp"
-#include "relogio.hpp"
+#include "comum/relogio.hpp"
 #include "tokens_acesso.hpp"
 
 namespace estudix::vitrine {
@@ -36,7 +36,7 @@ std::string tokenPortador(const httplib::Request& requisicao) {
 }
 
 Conta exigirConta(ContextoVitrine& contexto, const httplib::Request& requisicao) {
-  auto conta = contaDoToken(contexto.banco, tokenPortador(requisicao), agoraEmSegundos());
+  auto conta = contaDoToken(contexto.banco, tokenPortador(requisicao), segundosDesdeEpoca());
   if (!conta) naoAutenticado();
   return *conta;
 }
@@ -55,7 +55,7 @@ void entrar(ContextoVitrine& contexto, const httplib::Request& requisicao, httpl
   std::string email = http::textoObrigatorio(corpo, "email", kMaxCaracteresEmail);
   std::string senha = http::textoLiteral(corpo, "senha", kMaxCaracteresSenhaNoLogin);
   const std::string& endereco = requisicao.remote_addr;
-  auto agora = agoraEmSegundos();
+  auto agora = segundosDesdeEpoca();
 
   if (auto espera = contexto.limite.esperaNecessaria(email, endereco, agora)) {
     resposta.set_header("Retry-After", std::to_string(*espera));

@@ -8,7 +8,7 @@
 #include "html.hpp"
 #include "recuperacao_senha.hpp"
 #include "regras_conta.hpp"
-#include "relogio.hpp"
+#include "comum/relogio.hpp"
 
 namespace estudix::vitrine {
 
@@ -67,7 +67,7 @@ class PaginasDaConta {
     int status = 422;
     if (erros.empty()) {
       try {
-        auto conta = cadastrarConta(contexto_.banco, dados, agoraEmSegundos());
+        auto conta = cadastrarConta(contexto_.banco, dados, segundosDesdeEpoca());
         contexto_.registro.info("conta " + std::to_string(conta.id) + " criada pelo painel");
         resposta.set_redirect("/conta-criada", 303);
         return;
@@ -99,7 +99,7 @@ class PaginasDaConta {
       anotarErros(valores, {{"email", email.empty() ? "Informe o e-mail" : "E-mail inválido"}});
       return responderPagina(resposta, 422, "recuperar-senha", "Recuperar senha", valores);
     }
-    if (auto pedido = pedirRecuperacao(contexto_.banco, email, agoraEmSegundos())) {
+    if (auto pedido = pedirRecuperacao(contexto_.banco, email, segundosDesdeEpoca())) {
       enviarLinkDeRecuperacao(*pedido);
     }
     responderPagina(resposta, 200, "recuperacao-pedida", "Verifique seu e-mail");
@@ -107,7 +107,7 @@ class PaginasDaConta {
 
   void formularioRedefinirSenha(const Request& requisicao, Response& resposta) {
     std::string token = requisicao.get_param_value("token");
-    if (!tokenDeRecuperacaoValido(contexto_.banco, token, agoraEmSegundos())) return responderLinkInvalido(resposta);
+    if (!tokenDeRecuperacaoValido(contexto_.banco, token, segundosDesdeEpoca())) return responderLinkInvalido(resposta);
     ValoresPagina valores{{"csrf", prepararCsrf(requisicao, resposta, cookieSeguro_)}, {"token", token}};
     responderPagina(resposta, 200, "redefinir-senha", "Nova senha", valores);
   }
@@ -127,7 +127,7 @@ class PaginasDaConta {
       anotarErros(valores, erros);
       return responderPagina(resposta, 422, "redefinir-senha", "Nova senha", valores);
     }
-    if (!vitrine::redefinirSenha(contexto_.banco, token, senha, agoraEmSegundos())) {
+    if (!vitrine::redefinirSenha(contexto_.banco, token, senha, segundosDesdeEpoca())) {
       return responderLinkInvalido(resposta);
     }
     contexto_.registro.info("senha redefinida por link de recuperação");
