@@ -1,12 +1,15 @@
 #include <array>
 
 #include "banco/migracoes.hpp"
+#include "cep/cep_esquema.hpp"
+#include "clientes/clientes_esquema.hpp"
+#include "pacotes/pacotes_esquema.hpp"
 
 namespace estudix::backend {
 
 namespace {
 
-constexpr std::array<banco::Migracao, 1> kMigracoes{{
+constexpr std::array<banco::Migracao, 4> kMigracoes{{
     // The studio profile: a single row, created by the first save.
     {1, R"sql(
       CREATE TABLE estudio (
@@ -23,6 +26,9 @@ constexpr std::array<banco::Migracao, 1> kMigracoes{{
         atualizado_em TEXT NOT NULL
       );
     )sql"},
+    {2, clientes::kEsquemaClientes},
+    {3, cep::kEsquemaCep},
+    {4, pacotes::kEsquemaPacotes},
 }};
 
 }  // namespace

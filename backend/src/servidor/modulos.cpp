@@ -6,6 +6,9 @@ void registrarRotasDosModulos(Rotas& rotas, Nucleo& nucleo) {
   registrarRotasSaude(rotas);
   registrarRotasAuth(rotas, nucleo);
   registrarRotasEstudio(rotas);
+  registrarRotasClientes(rotas);
+  registrarRotasCep(rotas);
+  registrarRotasPacotes(rotas);
 }
 
 }  // namespace estudix::backend

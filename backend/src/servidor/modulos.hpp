@@ -9,6 +9,9 @@ namespace estudix::backend {
 void registrarRotasSaude(Rotas& rotas);
 void registrarRotasAuth(Rotas& rotas, Nucleo& nucleo);
 void registrarRotasEstudio(Rotas& rotas);
+void registrarRotasClientes(Rotas& rotas);
+void registrarRotasCep(Rotas& rotas);
+void registrarRotasPacotes(Rotas& rotas);
 
 void registrarRotasDosModulos(Rotas& rotas, Nucleo& nucleo);
 
