@@ -75,6 +75,19 @@ TEST_F(ApiDaVitrine, LoginDaTokenQueAbreAContaAteSair) {
   esperarErro(conta("Bearer " + token), 401, "nao_autenticado");
 }
 
+TEST_F(ApiDaVitrine, ContaETokenSobrevivemAoServidorMorto) {
+  auto login = entrar(kEmail, kSenha);
+  ASSERT_TRUE(login);
+  std::string token = Json::parse(login->body).at("token");
+  vitrine.servidor.matar();
+
+  ServidorEmTeste reiniciado(vitrine.pasta.caminho());
+  auto perfil = reiniciado.cliente().Get("/api/v1/conta", {{"Authorization", "Bearer " + token}});
+  ASSERT_TRUE(perfil);
+  EXPECT_EQ(perfil->status, 200);
+  EXPECT_EQ(Json::parse(perfil->body).at("email"), kEmail);
+}
+
 TEST_F(ApiDaVitrine, CredenciaisErradasDao401SemDizerQualErrou) {
   for (const auto& [email, senha] : {std::pair{kEmail, "senha errada"}, std::pair{"outra@estudio.com", kSenha}}) {
     auto resposta = entrar(email, senha);

@@ -106,6 +106,12 @@ ServidorEmTeste::~ServidorEmTeste() {
   }
 }
 
+void ServidorEmTeste::matar() {
+  kill(pid_, SIGKILL);
+  esperarFim(pid_);
+  pid_ = -1;
+}
+
 httplib::Client ServidorEmTeste::cliente() const {
   httplib::Client cliente("127.0.0.1", porta_);
   cliente.set_read_timeout(10, 0);

@@ -44,6 +44,8 @@ class ServidorEmTeste {
   std::string host() const { return "127.0.0.1:" + std::to_string(porta_); }
   httplib::Client cliente() const;
   std::string conteudoDoRegistro() const;
+  // Ends the process with SIGKILL, as a crash or a power cut would, and waits for it.
+  void matar();
 
  private:
   std::filesystem::path pasta_;
