@@ -83,6 +83,14 @@ TEST_F(EstudioTest, RegistroInvalidoE422SemAlterarOGuardado) {
   EXPECT_EQ(backend_->pedir("GET", "/estudio/", token_).corpo, kEstudioCompleto);
 }
 
+TEST_F(EstudioTest, EnderecoDesconhecidoComSessaoE404) {
+  for (const char* caminho : {"/estudio/99", "/nada"}) {
+    auto r = backend_->pedir("GET", caminho, token_);
+    EXPECT_EQ(r.status, 404) << caminho;
+    EXPECT_EQ(r.corpo.value("codigo", ""), "nao_encontrado") << r.texto;
+  }
+}
+
 TEST_F(EstudioTest, CadaContaTemSeuProprioEstudio) {
   ASSERT_EQ(backend_->pedirJson("PUT", "/estudio/", token_, kEstudioCompleto).status, 200);
   auto tokenRui = entrar("rui@sol.test", "senha-do-rui");

@@ -19,6 +19,10 @@ ServidorBackend::ServidorBackend(Nucleo& nucleo)
   http::instalarFronteiraErros(servidor_, [this](std::string_view falha) { nucleo_.registro.erro(falha); });
   instalarGuarda();
   registrarRotasDosModulos(rotas_, nucleo_);
+  // Method, path and status only: queries, headers and bodies may carry personal data or secrets.
+  servidor_.set_logger([this](const httplib::Request& req, const httplib::Response& res) {
+    if (req.path != "/health") nucleo_.registro.info(req.method + " " + req.path + " " + std::to_string(res.status));
+  });
 }
 
 void ServidorBackend::instalarGuarda() {
