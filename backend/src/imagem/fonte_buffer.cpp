@@ -4,8 +4,23 @@
 
 namespace estudix::imagem {
 
+namespace {
+// Moves the vector to the heap first, so its data pointer is taken from where it will live.
+std::shared_ptr<const std::vector<std::uint8_t>> guardar(std::vector<std::uint8_t> pixels) {
+  return std::make_shared<const std::vector<std::uint8_t>>(std::move(pixels));
+}
+}  // namespace
+
 FonteBuffer::FonteBuffer(std::vector<std::uint8_t> pixels, int largura, int altura, int orientacao)
-    : pixels_(std::move(pixels)) {
+    : FonteBuffer(guardar(std::move(pixels)), largura, altura, orientacao) {}
+
+FonteBuffer::FonteBuffer(std::shared_ptr<const std::vector<std::uint8_t>> pixels, int largura, int altura,
+                         int orientacao)
+    : FonteBuffer(pixels->data(), pixels, largura, altura, orientacao) {}
+
+FonteBuffer::FonteBuffer(const std::uint8_t* pixels, std::shared_ptr<const void> dono, int largura, int altura,
+                         int orientacao)
+    : dono_(std::move(dono)), pixels_(pixels) {
   const std::ptrdiff_t px = 3;
   const std::ptrdiff_t linha = static_cast<std::ptrdiff_t>(largura) * 3;
   const std::ptrdiff_t ultimaColuna = (largura - 1) * px;
@@ -28,7 +43,7 @@ FonteBuffer::FonteBuffer(std::vector<std::uint8_t> pixels, int largura, int altu
 
 void FonteBuffer::ler(std::uint8_t* destino, int n) {
   const std::size_t bytesLinha = static_cast<std::size_t>(largura_) * 3;
-  const std::uint8_t* base = pixels_.data() + origem_;
+  const std::uint8_t* base = pixels_ + origem_;
   if (passo_u_ == 3) {  // rows are contiguous and in order in storage: plain copies
     for (int i = 0; i < n; ++i)
       std::memcpy(destino + i * bytesLinha, base + (proxima_ + i) * passo_v_, bytesLinha);

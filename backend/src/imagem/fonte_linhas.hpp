@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -42,10 +43,14 @@ class FonteBuffer final : public FonteLinhas {
  public:
   // `pixels` holds `largura` x `altura` RGB pixels as stored; `orientacao` is the EXIF value 1..8.
   FonteBuffer(std::vector<std::uint8_t> pixels, int largura, int altura, int orientacao);
+  FonteBuffer(std::shared_ptr<const std::vector<std::uint8_t>> pixels, int largura, int altura, int orientacao);
+  // Pixels owned by someone else (a decoder's own buffer), kept alive by `dono`: no copy of a full image.
+  FonteBuffer(const std::uint8_t* pixels, std::shared_ptr<const void> dono, int largura, int altura, int orientacao);
   void ler(std::uint8_t* destino, int n) override;
 
  private:
-  std::vector<std::uint8_t> pixels_;
+  std::shared_ptr<const void> dono_;
+  const std::uint8_t* pixels_ = nullptr;
   std::ptrdiff_t origem_ = 0;   // byte offset of upright (0, 0)
   std::ptrdiff_t passo_u_ = 0;  // bytes to the next upright column
   std::ptrdiff_t passo_v_ = 0;  // bytes to the next upright row

@@ -110,12 +110,11 @@ std::unique_ptr<FonteLinhas> revelar(LibRaw& revelador) {
     if (imagem) LibRaw::dcraw_clear_mem(imagem);
     return nullptr;
   }
-  std::vector<std::uint8_t> pixels(imagem->data, imagem->data + imagem->data_size);
-  const int largura = imagem->width;
-  const int altura = imagem->height;
-  LibRaw::dcraw_clear_mem(imagem);
+  std::shared_ptr<const libraw_processed_image_t> dono(imagem, [](const libraw_processed_image_t* i) {
+    LibRaw::dcraw_clear_mem(const_cast<libraw_processed_image_t*>(i));
+  });
   revelador.recycle();  // the working buffers go before the pixels travel on
-  return std::make_unique<FonteBuffer>(std::move(pixels), largura, altura, 1);
+  return std::make_unique<FonteBuffer>(imagem->data, std::move(dono), imagem->width, imagem->height, 1);
 }
 
 }  // namespace
