@@ -68,6 +68,12 @@ ErrosDeCampo validarCadastro(const DadosCadastro& dados) {
   return erros;
 }
 
+ErrosDeCampo validarEmail(std::string_view email) {
+  ErrosDeCampo erros;
+  anotar(erros, "email", erroDoEmail(email));
+  return erros;
+}
+
 ErrosDeCampo validarNovaSenha(std::string_view senha) {
   ErrosDeCampo erros;
   anotar(erros, "senha", erroDaSenha(senha));

@@ -28,6 +28,8 @@ struct DadosCadastro {
 
 ErrosDeCampo validarCadastro(const DadosCadastro& dados);
 
+ErrosDeCampo validarEmail(std::string_view email);
+
 ErrosDeCampo validarNovaSenha(std::string_view senha);
 
 // The repeated password of a form, under the field "confirmacao".

@@ -94,9 +94,9 @@ class PaginasDaConta {
     auto campos = camposDoFormulario(requisicao);
     if (!envioDoProprioSite(requisicao, campos)) return responderEnvioRecusado(resposta, "/recuperar-senha");
     std::string email = http::aparar(campo(campos, "email"));
-    if (!emailValido(email)) {
+    if (auto erros = validarEmail(email); !erros.empty()) {
       ValoresPagina valores{{"csrf", campo(campos, kCampoCsrf)}, {"email", email}};
-      anotarErros(valores, {{"email", email.empty() ? "Informe o e-mail" : "E-mail inválido"}});
+      anotarErros(valores, erros);
       return responderPagina(resposta, 422, "recuperar-senha", "Recuperar senha", valores);
     }
     if (auto pedido = pedirRecuperacao(contexto_.banco, email, segundosDesdeEpoca())) {

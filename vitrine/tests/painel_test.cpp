@@ -152,6 +152,11 @@ TEST_F(PainelDaVitrine, RecuperacaoRespondeIgualERegistraOLinkSoParaContaExisten
                                            vitrine.servidor.host() + "(/redefinir-senha\\?token=[0-9a-f]{64})")));
   EXPECT_FALSE(contem(registro, "ninguem@estudio.com"));
   EXPECT_FALSE(contem(registro, "luz natural"));
+
+  auto malformado = navegador.enviar("/recuperar-senha", {{"email", "bia.estudio.com"}});
+  ASSERT_TRUE(malformado);
+  EXPECT_EQ(malformado->status, 422);
+  EXPECT_TRUE(contem(malformado->body, "E-mail inválido"));
 }
 
 TEST_F(PainelDaVitrine, LinkDeRecuperacaoTrocaASenhaUmaVez) {
