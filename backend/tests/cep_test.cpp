@@ -20,8 +20,8 @@ class ServicoCepSimulado {
       responder(req.matches[1].str(), res);
     });
     porta_ = servidor_.bind_to_any_port("127.0.0.1");
+    // Already bound and listening: requests queue until the loop below accepts them.
     linha_ = std::thread([this] { servidor_.listen_after_bind(); });
-    servidor_.wait_until_ready();
   }
   ~ServicoCepSimulado() {
     servidor_.stop();

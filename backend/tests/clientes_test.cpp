@@ -209,7 +209,8 @@ TEST_F(ClientesTest, EnderecosComUmSoPrincipal) {
   const std::string enderecos = caminho(id) + "/enderecos";
   auto principais = [&](std::int64_t clienteId) {
     std::vector<bool> flags;
-    for (const auto& e : obter(clienteId)["enderecos"]) flags.push_back(e["principal"]);
+    const Json cliente = obter(clienteId);
+    for (const auto& e : cliente["enderecos"]) flags.push_back(e["principal"]);
     return flags;
   };
 
@@ -257,20 +258,20 @@ TEST_F(ClientesTest, ExcluiSemHistoricoERecusaComHistorico) {
   {
     // Stands in for the modules that keep records of a client: one listed in the history and one
     // that only declares its foreign key.
-    banco::Conexao banco(bancoDoEstudio());
-    banco.executarScript(
+    estudix::banco::Conexao bd(bancoDoEstudio());
+    bd.executarScript(
         "CREATE TABLE ensaios (id INTEGER PRIMARY KEY, cliente_id INTEGER);"
         "CREATE TABLE recibos (id INTEGER PRIMARY KEY, cliente_id INTEGER REFERENCES clientes (id));");
-    banco.preparar("INSERT INTO ensaios (cliente_id) VALUES (?)").com(comEnsaio).executar();
-    banco.preparar("INSERT INTO recibos (cliente_id) VALUES (?)").com(comOutroRegistro).executar();
+    bd.preparar("INSERT INTO ensaios (cliente_id) VALUES (?)").com(comEnsaio).executar();
+    bd.preparar("INSERT INTO recibos (cliente_id) VALUES (?)").com(comOutroRegistro).executar();
   }
 
   EXPECT_EQ(pedir("DELETE", caminho(livre)).status, 204);
   EXPECT_EQ(pedir("GET", caminho(livre)).status, 404);
   EXPECT_EQ(pedir("DELETE", caminho(livre)).status, 404);
   {
-    banco::Conexao banco(bancoDoEstudio());
-    auto enderecos = banco.preparar("SELECT count(*) FROM enderecos WHERE cliente_id = ?");
+    estudix::banco::Conexao bd(bancoDoEstudio());
+    auto enderecos = bd.preparar("SELECT count(*) FROM enderecos WHERE cliente_id = ?");
     enderecos.com(livre).proximaLinha();
     EXPECT_EQ(enderecos.inteiro(0), 0);
   }
