@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "comum/campos_json.hpp"
+#include "comum/email.hpp"
 #include "comum/http_json.hpp"
 
 using namespace estudix::http;
@@ -100,4 +101,12 @@ TEST(CamposJson, LeituraDeTextos) {
   EXPECT_THROW(textoOpcional(objeto, "e", 2), ErroHttp);
   EXPECT_THROW(textoObrigatorio(objeto, "b", 5), ErroHttp);
   EXPECT_THROW(textoLiteral(objeto, "c", 5), ErroHttp);
+}
+
+TEST(FormaDeEmail, AceitaOQueOsFormulariosAceitam) {
+  for (const char* bom : {"a@b.c", "ana.silva@estudio.com.br", "x+y@sub.dominio.io", "a@b.c.d", "a@b..c", "a@b.c."})
+    EXPECT_TRUE(estudix::formaDeEmail(bom)) << bom;
+  for (const char* ruim : {"", "sem-arroba", "@b.c", "a@", "a@b", "a@.c", "a@b.", "a b@c.d", "a@b@c.d",
+                           "a@b.c ", "a@b\t.c"})
+    EXPECT_FALSE(estudix::formaDeEmail(ruim)) << ruim;
 }
