@@ -1,7 +1,7 @@
-#include <algorithm>
-#include <cctype>
-
+#include "clientes/documento.hpp"
+#include "clientes/uf.hpp"
 #include "comum/campos_json.hpp"
+#include "comum/email.hpp"
 #include "comum/http_json.hpp"
 #include "estudio/estudio_repositorio.hpp"
 #include "servidor/modulos.hpp"
@@ -12,39 +12,25 @@ namespace {
 
 using http::Json;
 
-bool apenasDigitos(const std::string& texto) {
-  return std::all_of(texto.begin(), texto.end(), [](unsigned char c) { return std::isdigit(c); });
-}
+bool soDigitos(const std::string& texto) { return clientes::apenasDigitos(texto) == texto; }
 
-bool pareceEmail(const std::string& texto) {
-  auto arroba = texto.find('@');
-  return arroba != std::string::npos && arroba > 0 && arroba + 1 < texto.size() &&
-         texto.find('@', arroba + 1) == std::string::npos && texto.find(' ') == std::string::npos;
-}
-
-std::optional<std::string> digitos(const Json& corpo, const char* campo, std::size_t minimo, std::size_t maximo,
-                                   const char* problema) {
-  auto valor = http::textoOpcional(corpo, campo, maximo);
-  if (valor && (!apenasDigitos(*valor) || valor->size() < minimo)) http::campoInvalido(campo, problema);
-  return valor;
-}
 
 Estudio estudioDoCorpo(const Json& corpo) {
   Estudio e;
   e.nome_fantasia = http::textoObrigatorio(corpo, "nome_fantasia", 200);
   e.razao_social = http::textoOpcional(corpo, "razao_social", 200);
-  e.cnpj = digitos(corpo, "cnpj", 14, 14, "deve ter 14 dígitos, sem pontuação.");
-  e.telefone = digitos(corpo, "telefone", 1, 15, "deve ter só dígitos, no máximo 15.");
+  e.cnpj = http::textoOpcional(corpo, "cnpj", 14);
+  if (e.cnpj && !(soDigitos(*e.cnpj) && clientes::cnpjValido(*e.cnpj)))
+    http::campoInvalido("cnpj", "deve ser um CNPJ válido de 14 dígitos, sem pontuação.");
+  e.telefone = http::textoOpcional(corpo, "telefone", 15);
+  if (e.telefone && !soDigitos(*e.telefone)) http::campoInvalido("telefone", "deve ter só dígitos.");
   e.email = http::textoOpcional(corpo, "email", 254);
-  if (e.email && !pareceEmail(*e.email)) http::campoInvalido("email", "não é um e-mail válido.");
+  if (e.email && !formaDeEmail(*e.email)) http::campoInvalido("email", "não é um e-mail válido.");
   e.site = http::textoOpcional(corpo, "site", 300);
   e.instagram = http::textoOpcional(corpo, "instagram", 60);
   e.cidade = http::textoOpcional(corpo, "cidade", 120);
   e.uf = http::textoOpcional(corpo, "uf", 2);
-  if (e.uf && (e.uf->size() != 2 || !std::all_of(e.uf->begin(), e.uf->end(), [](unsigned char c) {
-                 return c >= 'A' && c <= 'Z';
-               })))
-    http::campoInvalido("uf", "deve ser a sigla de um estado, como SP.");
+  if (e.uf && !clientes::ufValida(*e.uf)) http::campoInvalido("uf", "deve ser a sigla de um estado, como SP.");
   return e;
 }
 
