@@ -59,6 +59,8 @@ struct Cabecalhos {
   ~Cabecalhos() { curl_slist_free_all(lista); }
 };
 
+bool metodo_com_corpo(const std::string& metodo) { return metodo == "POST" || metodo == "PUT" || metodo == "PATCH"; }
+
 struct Envio {
   CURLcode codigo = CURLE_OK;
   long status = 0;
@@ -90,9 +92,12 @@ Envio enviar(const Pedido& pedido) {
   curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, acumular);
   curl_easy_setopt(h, CURLOPT_WRITEDATA, &envio.corpo);
   curl_easy_setopt(h, CURLOPT_HTTPHEADER, cabecalhos.lista);
-  if (pedido.corpo) {
-    curl_easy_setopt(h, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(pedido.corpo->size()));
-    curl_easy_setopt(h, CURLOPT_POSTFIELDS, pedido.corpo->data());
+  // Methods that carry a body announce an empty one ("Content-Length: 0"), as servers expect.
+  static const std::string kVazio;
+  const std::string* corpo = pedido.corpo ? &*pedido.corpo : metodo_com_corpo(pedido.metodo) ? &kVazio : nullptr;
+  if (corpo) {
+    curl_easy_setopt(h, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(corpo->size()));
+    curl_easy_setopt(h, CURLOPT_POSTFIELDS, corpo->data());
   }
   envio.codigo = curl_easy_perform(h);
   curl_easy_getinfo(h, CURLINFO_RESPONSE_CODE, &envio.status);
