@@ -34,13 +34,12 @@ std::string detailDe(const Json& corpo) {
 ResultadoLoginPlataforma entrarNaPlataforma(const HttpPlataforma& plataforma, const std::string& email,
                                             const std::string& senha) {
   auto resposta = plataforma.chamar("POST", "/api/v1/auth/login", Json{{"email", email}, {"senha", senha}});
-  if (resposta.falhaDeTransporte) return PlataformaInacessivel{*resposta.falhaDeTransporte};
-  if (resposta.inacessivel()) return PlataformaInacessivel{"a plataforma respondeu " + std::to_string(resposta.status)};
+  if (resposta.inacessivel()) return PlataformaInacessivel{resposta.descricao()};
   switch (resposta.status) {
     case 200: return lerLoginAceito(resposta.corpo);
     case 401: return CredenciaisRecusadas{};
     case 429: return LoginBloqueado{detailDe(resposta.corpo)};
-    default: return RespostaInesperada{"a plataforma respondeu " + std::to_string(resposta.status)};
+    default: return RespostaInesperada{resposta.descricao()};
   }
 }
 

@@ -14,34 +14,12 @@ constexpr long kTempoTotalMs = 20000;
 // The platform's replies here are small records; anything larger is not a reply we understand.
 constexpr std::size_t kMaximoResposta = 4 * 1024 * 1024;
 
-struct Recebido {
-  std::string corpo;
-  std::optional<std::string> retryAfter;
-};
-
 std::size_t receberCorpo(char* dados, std::size_t tamanho, std::size_t quantos, void* destino) {
-  auto& recebido = *static_cast<Recebido*>(destino);
+  auto& recebido = *static_cast<std::string*>(destino);
   std::size_t total = tamanho * quantos;
-  if (recebido.corpo.size() + total > kMaximoResposta) return 0;  // aborts the transfer
-  recebido.corpo.append(dados, total);
+  if (recebido.size() + total > kMaximoResposta) return 0;  // aborts the transfer
+  recebido.append(dados, total);
   return total;
-}
-
-std::size_t receberCabecalho(char* dados, std::size_t tamanho, std::size_t quantos, void* destino) {
-  auto& recebido = *static_cast<Recebido*>(destino);
-  std::string linha(dados, tamanho * quantos);
-  constexpr std::string_view nome = "retry-after:";
-  if (linha.size() > nome.size()) {
-    std::string inicio = linha.substr(0, nome.size());
-    for (auto& c : inicio) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    if (inicio == nome) {
-      auto valor = linha.substr(nome.size());
-      auto primeiro = valor.find_first_not_of(" \t");
-      auto ultimo = valor.find_last_not_of(" \t\r\n");
-      if (primeiro != std::string::npos) recebido.retryAfter = valor.substr(primeiro, ultimo - primeiro + 1);
-    }
-  }
-  return tamanho * quantos;
 }
 
 RespostaPlataforma semResposta(std::string motivo) {
@@ -77,7 +55,7 @@ RespostaPlataforma HttpPlataforma::chamar(const std::string& metodo, const std::
   }
 
   auto url = urlBase_ + caminho;
-  Recebido recebido;
+  std::string recebido;
   CURL* c = curl.get();
   curl_easy_setopt(c, CURLOPT_URL, url.c_str());
   curl_easy_setopt(c, CURLOPT_CUSTOMREQUEST, metodo.c_str());
@@ -92,17 +70,14 @@ RespostaPlataforma HttpPlataforma::chamar(const std::string& metodo, const std::
   curl_easy_setopt(c, CURLOPT_TIMEOUT_MS, kTempoTotalMs);
   curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, receberCorpo);
   curl_easy_setopt(c, CURLOPT_WRITEDATA, &recebido);
-  curl_easy_setopt(c, CURLOPT_HEADERFUNCTION, receberCabecalho);
-  curl_easy_setopt(c, CURLOPT_HEADERDATA, &recebido);
 
   CURLcode resultado = curl_easy_perform(c);
   if (resultado != CURLE_OK) return semResposta(curl_easy_strerror(resultado));
 
   RespostaPlataforma resposta;
   curl_easy_getinfo(c, CURLINFO_RESPONSE_CODE, &resposta.status);
-  resposta.corpo = nlohmann::json::parse(recebido.corpo, nullptr, /*allow_exceptions=*/false);
+  resposta.corpo = nlohmann::json::parse(recebido, nullptr, /*allow_exceptions=*/false);
   if (resposta.corpo.is_discarded()) resposta.corpo = nullptr;
-  resposta.retryAfter = std::move(recebido.retryAfter);
   return resposta;
 }
 

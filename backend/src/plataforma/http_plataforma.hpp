@@ -13,10 +13,12 @@ struct RespostaPlataforma {
   std::optional<std::string> falhaDeTransporte;
   long status = 0;
   nlohmann::json corpo;  // the reply parsed as JSON, or null when it is not JSON
-  std::optional<std::string> retryAfter;
 
   // A transport failure or a server-side error: the platform is not available right now.
   bool inacessivel() const { return falhaDeTransporte.has_value() || status >= 500; }
+  std::string descricao() const {
+    return falhaDeTransporte ? *falhaDeTransporte : "a plataforma respondeu " + std::to_string(status);
+  }
 };
 
 class HttpPlataforma {
