@@ -26,11 +26,11 @@ void responder(WebKitURISchemeRequest* pedido, int status, const std::string& ti
   WebKitURISchemeResponse* resposta = webkit_uri_scheme_response_new(fluxo, tamanho);
   webkit_uri_scheme_response_set_status(resposta, status, nullptr);
   webkit_uri_scheme_response_set_content_type(resposta, tipo.c_str());
-  if (origem_cors) {
-    SoupMessageHeaders* cabecalhos = soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE);
-    soup_message_headers_append(cabecalhos, "Access-Control-Allow-Origin", origem_cors);
-    webkit_uri_scheme_response_set_http_headers(resposta, cabecalhos);
-  }
+  // Also as a header: without it the page's fetch() sees no Content-Type.
+  SoupMessageHeaders* cabecalhos = soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE);
+  soup_message_headers_append(cabecalhos, "Content-Type", tipo.c_str());
+  if (origem_cors) soup_message_headers_append(cabecalhos, "Access-Control-Allow-Origin", origem_cors);
+  webkit_uri_scheme_response_set_http_headers(resposta, cabecalhos);
   webkit_uri_scheme_request_finish_with_response(pedido, resposta);
   g_object_unref(resposta);
   g_object_unref(fluxo);
