@@ -52,9 +52,8 @@ void Rotas::publica(Metodo metodo, const std::string& caminho, Publica handler) 
 void Rotas::protegida(Metodo metodo, const std::string& caminho, Protegida handler) {
   registrar(metodo, caminho,
             [this, handler = std::move(handler)](const httplib::Request& req, httplib::Response& res) {
-              auto sessao = sessaoDa(req);
-              if (!sessao) throw http::ErroHttp(401, "Sessão inválida ou expirada. Entre novamente.", "nao_autenticado");
-              handler(Contexto{sessao->contaId, sessao->modo, bancos_.daConta(sessao->contaId)}, req, res);
+              auto sessao = exigirSessao(req);
+              handler(Contexto{sessao.contaId, sessao.modo, bancos_.daConta(sessao.contaId)}, req, res);
             });
 }
 
@@ -62,10 +61,11 @@ bool Rotas::ehPublica(const httplib::Request& requisicao) const {
   return publicas_.contains({requisicao.method, requisicao.path});
 }
 
-std::optional<SessaoAtiva> Rotas::sessaoDa(const httplib::Request& requisicao) const {
+SessaoAtiva Rotas::exigirSessao(const httplib::Request& requisicao) const {
   auto token = tokenBearer(requisicao);
-  if (!token) return std::nullopt;
-  return sessoes_.resolver(*token);
+  auto sessao = token ? sessoes_.resolver(*token) : std::nullopt;
+  if (!sessao) throw http::ErroHttp(401, "Sessão inválida ou expirada. Entre novamente.", "nao_autenticado");
+  return *sessao;
 }
 
 }  // namespace estudix::backend

@@ -40,7 +40,8 @@ class Rotas {
   void publica(Metodo metodo, const std::string& caminho, Publica handler);
 
   bool ehPublica(const httplib::Request& requisicao) const;
-  std::optional<SessaoAtiva> sessaoDa(const httplib::Request& requisicao) const;
+  // The caller's session, or http::ErroHttp 401 when the bearer token is missing, unknown or expired.
+  SessaoAtiva exigirSessao(const httplib::Request& requisicao) const;
 
  private:
   void registrar(Metodo metodo, const std::string& caminho, httplib::Server::Handler handler);

@@ -26,16 +26,12 @@ ServidorBackend::ServidorBackend(Nucleo& nucleo)
 }
 
 void ServidorBackend::instalarGuarda() {
-  // Runs before routing and before the body is read, so a refused caller costs nothing.
-  servidor_.set_pre_routing_handler([this](const httplib::Request& req, httplib::Response& res) {
-    if (!hostPermitido(req.get_header_value("Host"), nucleo_.configuracao.porta)) {
-      http::responderErro(res, 403, "Origem da requisição não permitida.", "host_recusado");
-      return httplib::Server::HandlerResponse::Handled;
-    }
-    if (!rotas_.ehPublica(req) && !rotas_.sessaoDa(req)) {
-      http::responderErro(res, 401, "Sessão inválida ou expirada. Entre novamente.", "nao_autenticado");
-      return httplib::Server::HandlerResponse::Handled;
-    }
+  // Runs before routing and before the body is read, so a refused caller costs nothing; what it throws
+  // reaches the same error boundary as the handlers'. Unknown paths need a session too.
+  servidor_.set_pre_routing_handler([this](const httplib::Request& req, httplib::Response&) {
+    if (!hostPermitido(req.get_header_value("Host"), nucleo_.configuracao.porta))
+      throw http::ErroHttp(403, "Origem da requisição não permitida.", "host_recusado");
+    if (!rotas_.ehPublica(req)) rotas_.exigirSessao(req);
     return httplib::Server::HandlerResponse::Unhandled;
   });
 }
