@@ -90,8 +90,13 @@ Conexao::Conexao(const std::filesystem::path& arquivo) {
   }
   sqlite3_extended_result_codes(db_, 1);
   sqlite3_busy_timeout(db_, 5000);
-  // FULL: a change reported as saved survives a power cut or a killed process, not only a clean exit.
-  executarScript("PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL; PRAGMA foreign_keys=ON;");
+  try {
+    // FULL: a change reported as saved survives a power cut or a killed process, not only a clean exit.
+    executarScript("PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL; PRAGMA foreign_keys=ON;");
+  } catch (...) {
+    sqlite3_close_v2(db_);  // e.g. the file is not a database: do not leak the handle
+    throw;
+  }
 }
 
 Conexao::~Conexao() {

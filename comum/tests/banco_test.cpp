@@ -2,6 +2,7 @@
 
 #include <array>
 #include <filesystem>
+#include <fstream>
 
 #include "comum/banco.hpp"
 
@@ -132,4 +133,9 @@ TEST_F(BancoTest, ValoresSaoVinculadosNuncaInterpretados) {
     EXPECT_EQ(consulta.texto(0), malicioso);
     EXPECT_FALSE(consulta.textoOuNulo(1).has_value());
   });
+}
+
+TEST_F(BancoTest, ArquivoQueNaoEBancoERecusadoComErro) {
+  { std::ofstream(arquivo()) << std::string(4096, 'x'); }
+  EXPECT_THROW(Banco(arquivo(), kMigracoes), ErroBanco);
 }

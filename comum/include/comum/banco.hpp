@@ -6,7 +6,7 @@
 //   foreign keys enforced, a busy timeout so a second process (a command-line tool) waits instead of failing.
 // - `Comando` is a prepared statement; values are always bound, never spliced into SQL text.
 // - `emTransacao` runs a function inside BEGIN IMMEDIATE … COMMIT; any exception rolls the whole change back
-//   and is rethrown, so a crash or an error never leaves half a change.
+//   and is rethrown, so a crash or an error never leaves half a change. Transactions do not nest.
 // - `Banco` is a connection plus a mutex, safe to share between the HTTP server's threads.
 // - Failures are `ErroBanco` exceptions carrying SQLite's result code.
 #include <sqlite3.h>
