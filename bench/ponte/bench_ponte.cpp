@@ -6,6 +6,8 @@
 //   bench_ponte [chamadas=2000]
 
 #include <curl/curl.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
 #include <httplib.h>
 
 #include <algorithm>
@@ -67,10 +69,30 @@ struct Ponte {
 
 template <typename Funcao>
 double media_por_chamada(int chamadas, Funcao funcao) {
-  for (int i = 0; i < chamadas / 10; ++i) funcao(i);  // warm-up
   const auto inicio = Relogio::now();
   for (int i = 0; i < chamadas; ++i) funcao(i);
   return segundos_desde(inicio) / chamadas;
+}
+
+// The packaged cpp-httplib listens with a backlog of 5: a burst of 100 connections would wait on SYN
+// retransmits (1 s) and time the server's queue, not the bridge. Calling listen() again widens it.
+void ampliar_fila_de_conexoes(int porta) {
+  for (int fd = 0; fd < 1024; ++fd) {
+    sockaddr_in endereco{};
+    socklen_t tamanho = sizeof endereco;
+    int escutando = 0;
+    socklen_t tamanho_opcao = sizeof escutando;
+    if (::getsockname(fd, reinterpret_cast<sockaddr*>(&endereco), &tamanho) == 0 && endereco.sin_family == AF_INET &&
+        ntohs(endereco.sin_port) == porta &&
+        ::getsockopt(fd, SOL_SOCKET, SO_ACCEPTCONN, &escutando, &tamanho_opcao) == 0 && escutando) {
+      ::listen(fd, 1024);
+    }
+  }
+}
+
+double mediana(std::vector<double> valores) {
+  std::sort(valores.begin(), valores.end());
+  return valores[valores.size() / 2];
 }
 
 }  // namespace
@@ -88,27 +110,45 @@ int main(int argc, char** argv) {
     r.set_content(corpo, "application/json");
   });
   const int porta = servidor.bind_to_any_port("127.0.0.1");
+  ampliar_fila_de_conexoes(porta);
   std::thread thread([&] { servidor.listen_after_bind(); });
   while (!servidor.is_running()) std::this_thread::yield();
   const std::string base = "http://127.0.0.1:" + std::to_string(porta);
 
   Ponte ponte(base);
-  const double direto = media_por_chamada(chamadas, [&](int) { curl_direto(base + "/health"); });
-  const double pela_ponte = media_por_chamada(chamadas, [&](int i) { ponte.chamar("/health", i).get(); });
+  auto direto_uma = [&](int) { curl_direto(base + "/health"); };
+  auto ponte_uma = [&](int i) { ponte.chamar("/health", i).get(); };
+  media_por_chamada(chamadas / 10, direto_uma);  // warm-up
+  media_por_chamada(chamadas / 10, ponte_uma);
+  // Interleaved rounds, median of each: the machine is shared, and a burst of load must not land on one side.
+  constexpr int kRodadas = 20;
+  std::vector<double> diretos, pela_ponte, razoes;
+  for (int rodada = 0; rodada < kRodadas; ++rodada) {
+    diretos.push_back(media_por_chamada(chamadas / kRodadas, direto_uma));
+    pela_ponte.push_back(media_por_chamada(chamadas / kRodadas, ponte_uma));
+    razoes.push_back(pela_ponte.back() / diretos.back());
+  }
+  const double direto = mediana(diretos);
+  const double ponte_media = mediana(pela_ponte);
 
-  auto inicio = Relogio::now();
-  ponte.chamar("/lento", 0).get();
-  const double uma_lenta = segundos_desde(inicio);
-  inicio = Relogio::now();
-  std::vector<std::future<std::string>> futuros;
-  for (int i = 0; i < 100; ++i) futuros.push_back(ponte.chamar("/lento", i));
-  for (auto& futuro : futuros) futuro.get();
-  const double cem_lentas = segundos_desde(inicio);
+  std::vector<double> umas, cens;
+  for (int vez = 0; vez < 3; ++vez) {
+    auto inicio = Relogio::now();
+    ponte.chamar("/lento", 0).get();
+    umas.push_back(segundos_desde(inicio));
+    inicio = Relogio::now();
+    std::vector<std::future<std::string>> futuros;
+    for (int i = 0; i < 100; ++i) futuros.push_back(ponte.chamar("/lento", i));
+    for (auto& futuro : futuros) futuro.get();
+    cens.push_back(segundos_desde(inicio));
+  }
+  const double uma_lenta = mediana(umas);
+  const double cem_lentas = mediana(cens);
 
   std::printf(
       "ponte: %.1f µs/chamada, libcurl direto: %.1f µs/chamada, razão %.2fx (meta < 1,5x); "
       "100 chamadas simultâneas de 200 ms: %.0f ms (uma sozinha: %.0f ms)\n",
-      pela_ponte * 1e6, direto * 1e6, pela_ponte / direto, cem_lentas * 1e3, uma_lenta * 1e3);
+      ponte_media * 1e6, direto * 1e6, mediana(razoes), cem_lentas * 1e3, uma_lenta * 1e3);
 
   servidor.stop();
   thread.join();
