@@ -1,0 +1,148 @@
+// What the clients and packages end-to-end tests share: the online platform with a demo account (the first
+// sign-in needs it), a stand-in public CEP service speaking the usual JSON shape, and signing in through the
+// login screen. Not a test file itself.
+import { spawn, spawnSync } from 'node:child_process'
+import { mkdtempSync, rmSync } from 'node:fs'
+import { createServer } from 'node:http'
+import { createServer as criarServidorTcp } from 'node:net'
+import { tmpdir } from 'node:os'
+import { join } from 'node:path'
+import { after, before } from 'node:test'
+import { pastaApp, esperarElemento, ORIGEM, By, until } from '../lib/host.js'
+import { usarHost } from '../lib/sessao.js'
+
+const pastaBin = process.env.ESTUDIX_BIN_DIR ?? join(pastaApp, '..', 'bin')
+
+function portaLivre() {
+  return new Promise((resolver, rejeitar) => {
+    const servidor = criarServidorTcp()
+    servidor.once('error', rejeitar)
+    servidor.listen(0, '127.0.0.1', () => {
+      const { port } = servidor.address()
+      servidor.close(() => resolver(port))
+    })
+  })
+}
+
+async function esperarPorta(url, processo) {
+  const limite = Date.now() + 15000
+  while (Date.now() < limite) {
+    if (processo.exitCode !== null) throw new Error('a plataforma terminou ao iniciar')
+    try {
+      await fetch(url)
+      return
+    } catch {
+      await new Promise((r) => setTimeout(r, 100))
+    }
+  }
+  throw new Error('a plataforma não respondeu em 15 s')
+}
+
+// The platform on a free loopback port with one account; the password is made per run.
+async function iniciarPlataforma() {
+  const dados = mkdtempSync(join(tmpdir(), 'estudix-vitrine-'))
+  const programa = join(pastaBin, 'estudix-vitrine')
+  const conta = { email: 'clientes@estudix.local', senha: `Senha-${process.pid}-${Date.now()}` }
+  const criada = spawnSync(programa, ['criar-conta', '--email', conta.email, '--senha', conta.senha, '--nome', 'Estúdio Teste', '--dados', dados])
+  if (criada.status !== 0) throw new Error(`criar-conta falhou: ${criada.stderr}`)
+  const porta = await portaLivre()
+  const processo = spawn(programa, ['servir', '--porta', String(porta), '--dados', dados], { stdio: 'ignore' })
+  const url = `http://127.0.0.1:${porta}`
+  await esperarPorta(url, processo)
+  return {
+    url,
+    conta,
+    parar() {
+      processo.kill('SIGTERM')
+      rmSync(dados, { recursive: true, force: true })
+    },
+  }
+}
+
+// A public CEP service of our own: known codes answer the address, others the service's "erro" answer.
+export const CEPS = {
+  '01310100': { cep: '01310-100', logradouro: 'Avenida Paulista', complemento: 'de 612 a 1510 - lado par', bairro: 'Bela Vista', localidade: 'São Paulo', uf: 'SP' },
+}
+
+async function iniciarServicoCep() {
+  const consultas = []
+  const servidor = createServer((pedido, resposta) => {
+    const digitos = pedido.url.match(/\/ws\/(\d{8})\/json\//)?.[1]
+    consultas.push(digitos)
+    resposta.writeHead(200, { 'Content-Type': 'application/json; charset=utf-8' })
+    resposta.end(JSON.stringify(CEPS[digitos] ?? { erro: true }))
+  })
+  await new Promise((resolver) => servidor.listen(0, '127.0.0.1', resolver))
+  return {
+    modelo: `http://127.0.0.1:${servidor.address().port}/ws/{cep}/json/`,
+    consultas,
+    parar: () => new Promise((resolver) => servidor.close(resolver)),
+  }
+}
+
+async function entrar(driver, { email, senha }) {
+  await (await esperarElemento(driver, '#login-email')).sendKeys(email)
+  await driver.findElement(By.css('#login-senha')).sendKeys(senha)
+  await driver.findElement(By.css('#login-enviar')).click()
+  await driver.wait(async () => !(await driver.getCurrentUrl()).includes('/login'), 20000, 'o login não terminou')
+}
+
+// One host per test file, signed in, with the platform and the CEP service running for the whole file.
+// The host starts after `before` has set the environment, so the backend inherits both addresses.
+export function usarEstudioConectado() {
+  const ambiente = {}
+  const contexto = { plataforma: null, cep: null }
+  before(async () => {
+    contexto.plataforma = await iniciarPlataforma()
+    contexto.cep = await iniciarServicoCep()
+    Object.assign(ambiente, { ESTUDIX_PLATAFORMA_URL: contexto.plataforma.url, ESTUDIX_CEP_URL: contexto.cep.modelo })
+  })
+  const sessao = usarHost({ ambiente })
+  before(async () => {
+    await entrar(sessao.driver, contexto.plataforma.conta)
+  })
+  after(async () => {
+    contexto.plataforma?.parar()
+    await contexto.cep?.parar()
+  })
+  return { sessao, contexto }
+}
+
+export async function irPara(driver, caminho, seletorPronto) {
+  await driver.get(`${ORIGEM}${caminho}`)
+  return esperarElemento(driver, seletorPronto, 15000)
+}
+
+// Types into a field after clearing it (select-all then delete: clear() does not fire Vue's input event).
+export async function digitar(driver, seletor, texto) {
+  const campo = await esperarElemento(driver, seletor)
+  await campo.sendKeys('\uE009a', '\uE017')
+  await campo.sendKeys(texto)
+  return campo
+}
+
+export async function escolher(driver, seletor, valor) {
+  await driver.findElement(By.css(`${seletor} option[value="${valor}"]`)).click()
+}
+
+export async function clicarBotao(driver, texto, dentro = 'body') {
+  const botao = await driver.wait(
+    until.elementLocated(By.xpath(`//${dentro === 'body' ? 'body' : '*[@role="dialog"]'}//button[normalize-space(.)="${texto}"]`)),
+    10000,
+    `botão "${texto}" não apareceu`,
+  )
+  await driver.wait(until.elementIsEnabled(botao), 10000)
+  await botao.click()
+}
+
+export async function aceitarConfirmacao(driver, textoEsperado) {
+  await driver.wait(until.alertIsPresent(), 5000, 'a confirmação não apareceu')
+  const alerta = await driver.switchTo().alert()
+  const texto = await alerta.getText()
+  await alerta.accept()
+  if (textoEsperado !== undefined && texto !== textoEsperado) throw new Error(`confirmação inesperada: ${texto}`)
+}
+
+export async function esperarSemDialogo(driver) {
+  await driver.wait(async () => (await driver.findElements(By.css('[role="dialog"]'))).length === 0, 10000, 'o diálogo não fechou')
+}
