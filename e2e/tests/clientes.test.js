@@ -86,6 +86,8 @@ describe('clients screen', () => {
     await esperarTexto(driver, 'Avenida Paulista, 1000, Conjunto 4 — Bela Vista')
     assert.match(await textoDoDetalhe(driver), /maria@exemplo\.com\.br/)
     assert.deepEqual(contexto.cep.consultas, ['01310100'])
+    // The window's snapshot trails the page by a frame or two; let the closed dialog leave the picture.
+    await driver.sleep(600)
     await capturarTela(driver, 'clientes--tela-com-selecao')
   })
 
