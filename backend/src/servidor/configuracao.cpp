@@ -32,9 +32,9 @@ int lerPorta() {
 std::string lerUrlPlataforma() {
   std::string url(variavel("ESTUDIX_PLATAFORMA_URL"));
   if (url.empty()) url = kUrlPlataformaProducao;
+  // Not checked further: a wrong address only makes the platform unreachable (the link allows http and
+  // https alone), and the studio must still open offline.
   while (!url.empty() && url.back() == '/') url.pop_back();
-  if (url.rfind("http://", 0) != 0 && url.rfind("https://", 0) != 0)
-    throw std::runtime_error("ESTUDIX_PLATAFORMA_URL deve começar por http:// ou https://");
   return url;
 }
 
