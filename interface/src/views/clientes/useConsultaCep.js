@@ -25,6 +25,8 @@ export function useConsultaCep(form) {
       aplicarResposta(resposta, digitos)
     } catch (falha) {
       if (esta !== consultaAtual) return
+      // A failed lookup (service away, code unknown) is not remembered: typing the code again retries it.
+      ultimoConsultado = ''
       erroCep.value = mensagemDeFalha(falha, mensagemFalhaCep)
     } finally {
       if (esta === consultaAtual) buscando.value = false

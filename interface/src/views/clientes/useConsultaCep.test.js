@@ -60,7 +60,7 @@ describe('useConsultaCep', () => {
   it.each([
     ['the backend message', new ApiError(404, 'CEP não encontrado'), 'CEP não encontrado'],
     ['a fixed text when the failure has none', 'sem mensagem', 'Não foi possível consultar o CEP'],
-  ])('shows %s on failure and leaves the typed fields', async (_caso, falha, mensagem) => {
+  ])('shows %s on failure, leaves the typed fields and retries the code when typed again', async (_caso, falha, mensagem) => {
     cepService.buscar.mockRejectedValue(falha)
     const form = formulario({ logradouro: 'Rua' })
     const { erroCep, buscando } = useConsultaCep(form)
@@ -68,6 +68,12 @@ describe('useConsultaCep', () => {
     expect(erroCep.value).toBe(mensagem)
     expect(buscando.value).toBe(false)
     expect(form).toMatchObject({ cep: '99999-999', logradouro: 'Rua' })
+
+    cepService.buscar.mockResolvedValue({ ...PAULISTA, cep: '99999-999' })
+    await digitar(form, '99999-99')
+    await digitar(form, '99999-999')
+    expect(cepService.buscar).toHaveBeenCalledTimes(2)
+    expect(erroCep.value).toBe('')
   })
 
   it('does not look up a CEP marked as consulted, and drops an answer that arrives after reopening', async () => {
