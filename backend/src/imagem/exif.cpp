@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <exiv2/exiv2.hpp>
+#include <mutex>
 #include <optional>
 #include <string>
 
@@ -84,7 +85,16 @@ Bytes exifParaSaida(const Bytes& exif) {
   return saida;
 }
 
+void iniciarExiv2() {
+  static std::once_flag iniciado;
+  std::call_once(iniciado, [] {
+    Exiv2::XmpParser::initialize();
+    Exiv2::LogMsg::setLevel(Exiv2::LogMsg::mute);
+  });
+}
+
 Bytes exifDeRaw(const std::filesystem::path& arquivo) {
+  iniciarExiv2();
   try {
     auto imagem = Exiv2::ImageFactory::open(arquivo.string());
     imagem->readMetadata();

@@ -17,6 +17,10 @@ int orientacaoExif(const Bytes& exif);
 // readable TIFF structure or would not fit in one JPEG marker (64 KB).
 Bytes exifParaSaida(const Bytes& exif);
 
+// Prepares the metadata library once per process: its XMP parser must be set up before threads use it, and
+// its warnings about makers' odd tags would only clutter the backend's log.
+void iniciarExiv2();
+
 // EXIF of a RAW file read through its metadata (camera, exposure, date, GPS), ready for a JPEG output.
 // Empty when nothing can be read.
 Bytes exifDeRaw(const std::filesystem::path& arquivo);

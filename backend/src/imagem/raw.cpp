@@ -61,6 +61,7 @@ std::optional<Previa> previaLibRaw(LibRaw& revelador) {
 
 // The metadata library knows the preview layout of bodies LibRaw cannot open at all.
 std::optional<Previa> previaExiv2(const fs::path& arquivo) {
+  iniciarExiv2();
   try {
     auto imagem = Exiv2::ImageFactory::open(arquivo.string());
     imagem->readMetadata();

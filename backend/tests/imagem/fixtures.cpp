@@ -211,6 +211,18 @@ void gravarJpeg(const fs::path& destino, const Imagem& imagem, int orientacao, i
 
 void gravarPorExtensao(const fs::path& destino, const Imagem& imagem) { paraVips(imagem).write_to_file(destino.c_str()); }
 
+void gravarPng16Bits(const fs::path& destino, const Imagem& imagem) {
+  paraVips(imagem)
+      .linear(257.0, 0.0)
+      .cast(VIPS_FORMAT_USHORT)
+      .copy(VImage::option()->set("interpretation", VIPS_INTERPRETATION_RGB16))
+      .pngsave(destino.c_str());
+}
+
+void gravarJpegCmyk(const fs::path& destino, const Imagem& imagem) {
+  paraVips(imagem).colourspace(VIPS_INTERPRETATION_CMYK).jpegsave(destino.c_str());
+}
+
 void gravarPngComAlfa(const fs::path& destino, int largura, int altura, Rgb cor) {
   iniciar();
   std::vector<std::uint8_t> rgba(static_cast<std::size_t>(largura) * altura * 4, 0);

@@ -48,6 +48,9 @@ void gravarJpeg(const fs::path& destino, const Imagem& imagem, int orientacao = 
 std::vector<std::uint8_t> jpegEmMemoria(const Imagem& imagem, int qualidade = 95);
 // PNG, TIFF or WebP, by the destination's extension.
 void gravarPorExtensao(const fs::path& destino, const Imagem& imagem);
+// Colour variants decoders get wrong easily: a 16-bit PNG and a CMYK JPEG.
+void gravarPng16Bits(const fs::path& destino, const Imagem& imagem);
+void gravarJpegCmyk(const fs::path& destino, const Imagem& imagem);
 // A logo: an opaque `cor` square filling the middle half, transparent around it.
 void gravarPngComAlfa(const fs::path& destino, int largura, int altura, Rgb cor);
 void gravarTexto(const fs::path& destino, const std::string& conteudo);

@@ -89,6 +89,20 @@ TEST(Formatos, PngTiffEWebpSaemComoJpegEmSrgb) {
     EXPECT_EQ(r.saida, pasta / "saida" / ("foto-" + ext + ".jpg"));
     esperarQuadrantes(ler(r.saida));
   }
+  gravarPng16Bits(pasta / "16bits.png", upright);
+  const auto png16 = img::processar(pasta / "16bits.png", *marca, pasta / "saida");
+  ASSERT_TRUE(png16.ok()) << png16.erro;
+  esperarQuadrantes(ler(png16.saida));
+
+  // Pure RGB primaries are outside the CMYK gamut, so compare with libvips' own colour-managed reading of
+  // the file (rendering intents differ by a few levels); an inverted or unmanaged conversion is far off.
+  gravarJpegCmyk(pasta / "cmyk.jpg", upright);
+  const auto cmyk = img::processar(pasta / "cmyk.jpg", *marca, pasta / "saida");
+  ASSERT_TRUE(cmyk.ok()) << cmyk.erro;
+  const Imagem obtida = ler(cmyk.saida), referencia = ler(pasta / "cmyk.jpg");
+  for (const auto& [x, y] : {std::pair{20, 20}, std::pair{260, 20}, std::pair{20, 140}, std::pair{260, 140}})
+    EXPECT_TRUE(perto(obtida.media(x, y, 40, 40), referencia.media(x, y, 40, 40), 20))
+        << texto(obtida.media(x, y, 40, 40)) << " vs " << texto(referencia.media(x, y, 40, 40));
   ASSERT_TRUE(img::processar(pasta / "alfa.png", *marca, pasta / "saida").ok());
   // Transparency becomes white: the JPEG has no alpha.
   const Imagem alfa = ler(pasta / "saida" / "alfa.jpg");
