@@ -1,5 +1,6 @@
-// A thumbnail built from the rows of the full-size pipeline as they pass (area average), so a photo is
-// decoded once for both outputs.
+// A thumbnail built from the rows of the full-size pipeline as they pass, so a photo is decoded once for both
+// outputs. Each thumbnail pixel is the exact area average of the source pixels it covers, fractional edges
+// included: unequal integer bins would draw a beat pattern over fine textures.
 #pragma once
 
 #include <cstdint>
@@ -21,16 +22,26 @@ class AcumuladorMiniatura {
   const std::vector<std::uint8_t>& pixels() const { return saida_; }
 
  private:
+  // How a source row or column splits between two consecutive output ones: weight (of 256) to the first.
+  struct Divisao {
+    int destino;
+    std::uint32_t peso;
+  };
+  static std::vector<Divisao> dividir(int origem, int destino);
+  void acumularLinha(const std::uint8_t* linha);
   void emitirLinha();
 
   int largura_;
   int altura_;
   int largura_saida_;
   int altura_saida_;
-  std::vector<int> coluna_para_saida_;      // source column -> thumbnail column
-  std::vector<std::uint32_t> pixels_por_coluna_;  // source columns per thumbnail column
-  std::vector<std::uint32_t> soma_vertical_;      // per source byte, rows summed for the current output row
-  int linhas_somadas_ = 0;
+  std::vector<Divisao> colunas_;
+  std::vector<Divisao> linhas_;
+  std::vector<std::uint64_t> peso_coluna_;  // total weight each output column receives
+  std::vector<std::uint32_t> atual_;        // weighted sums of source rows for the current output row
+  std::vector<std::uint32_t> proxima_;      // and for the next one
+  std::uint64_t peso_atual_ = 0;
+  std::uint64_t peso_proxima_ = 0;
   int linha_fonte_ = 0;
   int linha_saida_ = 0;
   std::vector<std::uint8_t> saida_;
