@@ -19,15 +19,15 @@ std::vector<std::uint8_t> reduzir(int largura, int altura, int lado, const std::
 }
 
 TEST(AcumuladorMiniatura, ListrasFinasViramCinzaUniforme) {
-  // Alternating black and white columns at a 12.5x reduction: an exact area average is mid grey
-  // everywhere; whole-pixel bins of 12 and 13 would alternate between about 118 and 137.
+  // Alternating black and white columns at a 12.5x reduction: an exact area average covers 6 to 6.5 white
+  // columns of 12.5 (122 to 133); whole-pixel bins of 12 and 13 would swing from 118 to 137.
   AcumuladorMiniatura a(6000, 4000, 480);
   const auto px = reduzir(6000, 4000, 480, [](int x, int) { return (x % 2) * 255; }, a);
   ASSERT_EQ(a.largura(), 480);
   ASSERT_EQ(a.altura(), 320);
   const auto [menor, maior] = std::minmax_element(px.begin(), px.end());
-  EXPECT_GE(*menor, 125);
-  EXPECT_LE(*maior, 130);
+  EXPECT_GE(*menor, 121);
+  EXPECT_LE(*maior, 134);
 }
 
 TEST(AcumuladorMiniatura, BordaNitidaFicaNoLugar) {
