@@ -39,7 +39,7 @@ async function esperarPorta(url, processo) {
 }
 
 // The platform on a free loopback port with one account; the password is made per run.
-async function iniciarPlataforma() {
+export async function iniciarPlataforma() {
   const dados = mkdtempSync(join(tmpdir(), 'estudix-vitrine-'))
   const programa = join(pastaBin, 'estudix-vitrine')
   const conta = { email: 'clientes@estudix.local', senha: `Senha-${process.pid}-${Date.now()}` }
@@ -80,7 +80,7 @@ async function iniciarServicoCep() {
   }
 }
 
-async function entrar(driver, { email, senha }) {
+export async function entrar(driver, { email, senha }) {
   await (await esperarElemento(driver, '#login-email')).sendKeys(email)
   await driver.findElement(By.css('#login-senha')).sendKeys(senha)
   await driver.findElement(By.css('#login-enviar')).click()

@@ -7,22 +7,31 @@ export function ordenarPorNome(clientes) {
   return [...clientes].sort((a, b) => colacao.compare(a.nome, b.nome))
 }
 
-// `filtros`: { busca, tipo (null, 'pf' or 'pj'), incluirInativos }.
-export function filtrarClientes(clientes, { busca = '', tipo = null, incluirInativos = false } = {}) {
-  const termo = busca.trim().toLowerCase()
-  return clientes.filter(
-    (cliente) =>
-      (incluirInativos || cliente.ativo) && (!tipo || cliente.tipo === tipo) && (!termo || correspondeBusca(cliente, termo)),
+// What a keystroke compares, prepared once per loaded list: name and e-mail lower-cased, the phone as stored
+// (digits only, so a masked search does not match it), joined by a character no one types, so a term never
+// matches across two fields.
+export function indexarParaBusca(clientes) {
+  return clientes.map((cliente) => ({
+    cliente,
+    texto: `${cliente.nome.toLowerCase()}\u0000${(cliente.email ?? '').toLowerCase()}\u0000${cliente.telefone ?? ''}`,
+  }))
+}
+
+export function normalizarBusca(busca) {
+  return busca.trim().toLowerCase()
+}
+
+// `filtros`: { busca, tipo (null, 'pf' or 'pj'), incluirInativos }. Answers the passing entries, in order.
+export function filtrarIndice(indice, { busca = '', tipo = null, incluirInativos = false } = {}) {
+  const termo = normalizarBusca(busca)
+  return indice.filter(
+    ({ cliente, texto }) =>
+      (incluirInativos || cliente.ativo) && (!tipo || cliente.tipo === tipo) && (!termo || texto.includes(termo)),
   )
 }
 
-// The phone is compared as typed: its stored form has digits only, so a masked search does not match it.
-function correspondeBusca(cliente, termo) {
-  return (
-    cliente.nome.toLowerCase().includes(termo) ||
-    (cliente.email ?? '').toLowerCase().includes(termo) ||
-    (cliente.telefone ?? '').includes(termo)
-  )
+export function filtrarClientes(clientes, filtros) {
+  return filtrarIndice(indexarParaBusca(clientes), filtros).map((entrada) => entrada.cliente)
 }
 
 export function calcularTotais(clientes) {

@@ -74,6 +74,26 @@ describe('the screen list', () => {
     }
   })
 
+  it('narrowing while typing gives the same list as filtering from scratch', () => {
+    const lista = ref(cadastro)
+    const filtro = useFiltroClientes(lista)
+    const passos = [
+      { busca: 'a' }, { busca: 'ag' }, { busca: 'a' }, { busca: 'c' }, { busca: 'co' }, { tipo: 'pj' }, { busca: 'con' },
+      { incluirInativos: true }, { busca: 'co ' }, { tipo: null }, { busca: '2' }, { busca: '21' }, { busca: '' },
+    ]
+    const filtros = { busca: '', tipo: null, incluirInativos: false }
+    for (const passo of passos) {
+      Object.assign(filtros, passo)
+      filtro.busca.value = filtros.busca
+      filtro.tipo.value = filtros.tipo
+      filtro.incluirInativos.value = filtros.incluirInativos
+      const esperado = filtrarClientes(cadastro, filtros).map((c) => c.id).sort()
+      expect(filtro.filtrados.value.map((c) => c.id).sort(), JSON.stringify(filtros)).toEqual(esperado)
+    }
+    lista.value = [...cadastro, cliente(9, 'Agnes', { email: 'ag@x.com' })]
+    expect(filtro.filtrados.value.map((c) => c.id)).toContain(9)
+  })
+
   it('stays on an existing page when the list shrinks under it', async () => {
     const lista = ref(Array.from({ length: 11 }, (_, i) => cliente(i + 1, `Cliente ${i + 1}`)))
     const filtro = useFiltroClientes(lista)

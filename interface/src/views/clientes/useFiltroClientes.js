@@ -1,5 +1,5 @@
 import { computed, ref, toRaw, watch } from 'vue'
-import { filtrarClientes, ordenarPorNome, paginar, clientesPorPagina } from './listaClientes.js'
+import { filtrarIndice, indexarParaBusca, normalizarBusca, ordenarPorNome, paginar, clientesPorPagina } from './listaClientes.js'
 
 // The search, kind filter, inactive toggle and page of the clients screen, over the store's full list.
 export function useFiltroClientes(clientes) {
@@ -8,11 +8,27 @@ export function useFiltroClientes(clientes) {
   const incluirInativos = ref(false)
   const pagina = ref(1)
 
-  // Filtering reads plain records: going through reactive proxies costs more than the filter itself.
-  const ordenados = computed(() => ordenarPorNome(toRaw(clientes.value)))
-  const filtrados = computed(() =>
-    filtrarClientes(ordenados.value, { busca: busca.value, tipo: tipo.value, incluirInativos: incluirInativos.value }),
-  )
+  // Sorted and indexed once per loaded list, over plain records: reactive proxies cost more than the filter.
+  const indice = computed(() => indexarParaBusca(ordenarPorNome(toRaw(clientes.value))))
+
+  // Typing one more letter can only narrow the result, so the previous result is filtered instead of the
+  // whole register; any other change starts again from the index.
+  let anterior = null
+  const entradas = computed(() => {
+    const filtros = { busca: busca.value, tipo: tipo.value, incluirInativos: incluirInativos.value }
+    const termo = normalizarBusca(filtros.busca)
+    const estreita =
+      anterior !== null &&
+      anterior.indice === indice.value &&
+      anterior.tipo === filtros.tipo &&
+      anterior.incluirInativos === filtros.incluirInativos &&
+      anterior.termo !== '' &&
+      termo.startsWith(anterior.termo)
+    const resultado = filtrarIndice(estreita ? anterior.resultado : indice.value, filtros)
+    anterior = { indice: indice.value, termo, tipo: filtros.tipo, incluirInativos: filtros.incluirInativos, resultado }
+    return resultado
+  })
+  const filtrados = computed(() => entradas.value.map((entrada) => entrada.cliente))
   const daPagina = computed(() => paginar(filtrados.value, pagina.value))
 
   watch([busca, tipo, incluirInativos], () => {

@@ -1,0 +1,59 @@
+// The clients screen itself (store, filters, list rows, counter and pages, rendered by Vue into jsdom) with
+// 10,000 clients: the time from a keystroke in the search field to the updated DOM, against a plain
+// Array.filter over the same records in the same run. jsdom is slower than the webview at DOM work, so the
+// figure is an upper bound for the real window.
+import { it, vi } from 'vitest'
+import { mount, flushPromises } from '@vue/test-utils'
+import { nextTick } from 'vue'
+
+const TOTAL = 10_000
+const nomes = ['Ana', 'Bruno', 'Carla', 'Daniel', 'Érica', 'Fábio', 'Gabriela', 'Heitor', 'Íris', 'João', 'Lúcia', 'Mário']
+const sobrenomes = ['Silva', 'Souza', 'Oliveira', 'Pereira', 'Lima', 'Gomes', 'Ribeiro', 'Martins', 'Araújo', 'Costa']
+const clientes = Array.from({ length: TOTAL }, (_, i) => ({
+  id: i + 1,
+  nome: `${nomes[i % nomes.length]} ${sobrenomes[(i * 7) % sobrenomes.length]} ${i}`,
+  tipo: i % 5 === 0 ? 'pj' : 'pf',
+  ativo: i % 13 !== 0,
+  email: i % 3 === 0 ? null : `cliente${i}@exemplo.com.br`,
+  telefone: i % 4 === 0 ? null : `119${String(i).padStart(8, '0')}`,
+}))
+
+vi.mock('@/services/clientes.service', () => ({ clientesService: { listar: async () => clientes } }))
+vi.mock('@/services/cep.service', () => ({ cepService: { buscar: async () => ({}) } }))
+
+const teclas = ['m', 'ma', 'mar', 'mari', 'mar', 'ma', 'm', '', 'c', 'cl', 'cli', 'clie', '1', '11', '119', '1190', '']
+
+it('keystroke to rendered list, 10,000 clients', async () => {
+  const { default: ClientesView } = await import('@/views/clientes/ClientesView.vue')
+  const tela = mount(ClientesView, { global: { stubs: { AppShell: { template: '<main><slot /></main>' } } } })
+  await flushPromises()
+  const campo = tela.find('#cl-busca').element
+
+  async function teclar(texto) {
+    campo.value = texto
+    campo.dispatchEvent(new Event('input'))
+    await nextTick()
+  }
+  function referencia(texto) {
+    const termo = texto.toLowerCase()
+    return clientes.filter((c) => c.ativo && c.nome.toLowerCase().includes(termo)).slice(0, 10).length
+  }
+  async function medir(rodadas, passo) {
+    const inicio = performance.now()
+    for (let r = 0; r < rodadas; r++) for (const texto of teclas) await passo(texto)
+    return (performance.now() - inicio) / (rodadas * teclas.length)
+  }
+
+  await medir(3, teclar)
+  await medir(3, referencia)
+  const msTela = await medir(10, teclar)
+  const msReferencia = await medir(10, referencia)
+  const linhas = tela.findAll('[data-cliente-id]').length
+  tela.unmount()
+
+  console.log(`clientes: ${TOTAL} (linhas na página: ${linhas})`)
+  console.log(`tela (filtro + DOM): ${msTela.toFixed(3)} ms por tecla (meta: < 16 ms)`)
+  console.log(`Array.filter simples: ${msReferencia.toFixed(3)} ms por tecla`)
+  console.log(`razão tela/referência: ${(msTela / msReferencia).toFixed(2)}`)
+  if (msTela >= 16) throw new Error(`acima da meta: ${msTela.toFixed(1)} ms por tecla`)
+})
