@@ -1,7 +1,7 @@
 // Starts the real host under WebKitWebDriver with a temporary XDG_DATA_HOME and drives it through Selenium.
 import { spawn } from 'node:child_process'
 import { mkdtempSync, mkdirSync, rmSync, writeFileSync } from 'node:fs'
-import { createServer } from 'node:net'
+import { connect, createServer } from 'node:net'
 import { tmpdir } from 'node:os'
 import { dirname, join, resolve } from 'node:path'
 import { fileURLToPath } from 'node:url'
@@ -21,6 +21,18 @@ function portaLivre() {
       const { port } = servidor.address()
       servidor.close(() => resolver(port))
     })
+  })
+}
+
+// True when something already answers on the backend's fixed port.
+function portaDoBackendOcupada() {
+  return new Promise((resolver) => {
+    const conexao = connect(8001, '127.0.0.1')
+    conexao.once('connect', () => {
+      conexao.destroy()
+      resolver(true)
+    })
+    conexao.once('error', () => resolver(false))
   })
 }
 
@@ -49,6 +61,11 @@ async function esperarDriver(porta, processo, saida) {
  */
 export async function iniciarHost({ ambiente = {}, executavel = join(pastaApp, 'estudix'), dados } = {}) {
   await travarSessao()
+  // A backend left over from another run would answer this session's requests with its own data.
+  if (await portaDoBackendOcupada()) {
+    throw new Error('a porta 8001 já está em uso: um estudix-backend de outra execução ficou rodando? ' +
+      '(veja `ss -ltnp | grep 8001`)')
+  }
   const dadosProprios = !dados
   const pastaDados = dados ?? mkdtempSync(join(tmpdir(), 'estudix-e2e-'))
   const porta = await portaLivre()

@@ -5,7 +5,7 @@ import assert from 'node:assert/strict'
 import { mkdirSync, symlinkSync, writeFileSync } from 'node:fs'
 import { join } from 'node:path'
 import { usarHost } from '../lib/sessao.js'
-import { ORIGEM, esperarPagina, invocarNaPagina } from '../lib/host.js'
+import { By, ORIGEM, esperarPagina, invocarNaPagina } from '../lib/host.js'
 import { criarAppTemporario } from '../lib/app-temporario.js'
 import { iniciarBackendDeTeste } from '../lib/backend-teste.js'
 import { pngSolido } from '../lib/imagens.js'
@@ -133,4 +133,26 @@ test('with nothing listening on 8001, api_request fails after about 20 s of retr
   assert.equal(resultado.ok, false)
   assert.match(resultado.valor, /^Falha ao chamar o backend local: /)
   assert.ok(segundos >= 19.5 && segundos < 30, `${segundos} s`)
+})
+
+test('links for a new window to web addresses leave the view where it is; plain links navigate in it', async () => {
+  const { driver } = sessao
+  await driver.get(`${ORIGEM}/index.html`)
+  await esperarPagina(driver)
+  await driver.executeScript(`document.body.innerHTML =
+    '<a id="externo" target="_blank" href="https://exemplo.invalid/galeria"><span>galeria</span></a>' +
+    '<a id="interno" href="/clientes">clientes</a>'`)
+  await driver.findElement(By.css('#externo span')).click()
+  await driver.sleep(500)
+  assert.equal(await driver.getCurrentUrl(), `${ORIGEM}/index.html`)
+  assert.equal((await driver.getAllWindowHandles()).length, 1)
+  await driver.findElement(By.css('#interno')).click()
+  await driver.wait(async () => (await driver.getCurrentUrl()) === `${ORIGEM}/clientes`, 5000)
+})
+
+test('the window keeps its minimum size of 1024 × 680', async () => {
+  const { driver } = sessao
+  await driver.manage().window().setRect({ width: 640, height: 480 })
+  const { width, height } = await driver.manage().window().getRect()
+  assert.ok(width >= 1024 && height >= 680, `${width} × ${height}`)
 })

@@ -3,6 +3,8 @@
 
 #include "shell/gtk/shell_gtk.h"
 
+#include <glib-unix.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -37,6 +39,14 @@ class ShellGtk final : public Shell {
       static_cast<ShellGtk*>(self)->ao_ficar_pronto();
       return G_SOURCE_REMOVE;
     }, this, nullptr);
+    // The system asking the program to end (logout, `kill`, Ctrl+C in a terminal) is a close request too:
+    // otherwise the backend would outlive the host and keep port 8001 from the next start.
+    for (int sinal : {SIGTERM, SIGINT, SIGHUP}) {
+      g_unix_signal_add(sinal, +[](gpointer self) -> gboolean {
+        static_cast<ShellGtk*>(self)->fechar();
+        return G_SOURCE_CONTINUE;
+      }, this);
+    }
     gtk_main();
     return 0;
   }
@@ -87,9 +97,7 @@ class ShellGtk final : public Shell {
                      this);
     // window.close() in the page, or a WebDriver closing its window: the same close request, then the window goes.
     g_signal_connect(view_, "close", G_CALLBACK(+[](WebKitWebView*, gpointer self) {
-                       auto* shell = static_cast<ShellGtk*>(self);
-                       shell->ao_pedir_fechamento();
-                       if (shell->janela_) gtk_widget_destroy(GTK_WIDGET(shell->janela_));
+                       static_cast<ShellGtk*>(self)->fechar();
                      }),
                      this);
     g_signal_connect(janela_, "destroy", G_CALLBACK(+[](GtkWidget*, gpointer self) {
@@ -106,6 +114,16 @@ class ShellGtk final : public Shell {
   std::string endereco_inicial() const {
     const auto& origem = origens_.desenvolvimento.empty() ? origens_.interface : origens_.desenvolvimento;
     return origem + "/" + configuracao_.janela.pagina;
+  }
+
+  // A close request from outside the window's frame: handled as the frame's, then the window goes.
+  void fechar() {
+    ao_pedir_fechamento();
+    if (janela_) {
+      gtk_widget_destroy(GTK_WIDGET(janela_));
+    } else {
+      gtk_main_quit();
+    }
   }
 
   void ao_pedir_fechamento() {
