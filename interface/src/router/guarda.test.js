@@ -22,9 +22,17 @@ describe('route guard', () => {
     },
   )
 
-  it('sends a signed-in user away from the login screen', async () => {
-    aberta = await abrirPagina('/login', { token: 'tok' })
-    expect(aberta.router.currentRoute.value.name).toBe('inicio')
+  it.each([
+    ['/login', 'inicio'],
+    ['/index.html', 'inicio'],
+  ])('sends a signed-in user from %s to %s', async (caminho, nome) => {
+    aberta = await abrirPagina(caminho, { token: 'tok' })
+    expect(aberta.router.currentRoute.value.name).toBe(nome)
+  })
+
+  it('the window start address leads a signed-out user to the login screen', async () => {
+    aberta = await abrirPagina('/index.html')
+    expect(aberta.router.currentRoute.value.name).toBe('login')
   })
 
   it.each([

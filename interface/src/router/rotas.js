@@ -8,6 +8,8 @@ const aindaNao = (titulo) => ({ component: telaIndisponivel, meta: { titulo } })
 export const rotas = [
   { path: '/login', name: 'login', component: () => import('@/views/login/LoginView.vue'), meta: { publica: true } },
   { path: '/', name: 'inicio', ...aindaNao('Início') },
+  // The desktop window opens the page at its document's own address.
+  { path: '/index.html', redirect: { name: 'inicio' } },
   { path: '/agenda', name: 'agenda', ...aindaNao('Agenda') },
   { path: '/clientes', name: 'clientes', component: () => import('@/views/clientes/ClientesView.vue') },
   { path: '/ensaios', name: 'ensaios', ...aindaNao('Ensaios') },
