@@ -69,11 +69,6 @@ std::optional<DadosPj> lerPj(const Json& corpo) {
   };
 }
 
-template <class T>
-Json opcional(const std::optional<T>& valor) {
-  return valor ? Json(*valor) : Json(nullptr);
-}
-
 }  // namespace
 
 Cliente lerNovoCliente(const Json& corpo) {
@@ -132,47 +127,72 @@ void aplicarAlteracao(Endereco& endereco, const Json& corpo) {
   if (presente(corpo, "principal")) endereco.principal = booleano(corpo, "principal");
 }
 
-Json paraJson(const Endereco& endereco) {
-  return Json{
-      {"id", endereco.id},
-      {"rotulo", opcional(endereco.rotulo)},
-      {"cep", opcional(endereco.cep)},
-      {"logradouro", endereco.logradouro},
-      {"numero", opcional(endereco.numero)},
-      {"complemento", opcional(endereco.complemento)},
-      {"bairro", opcional(endereco.bairro)},
-      {"cidade", endereco.cidade},
-      {"uf", endereco.uf},
-      {"principal", endereco.principal},
-  };
+namespace {
+
+void escrever(TextoJson& json, const Endereco& endereco) {
+  json.abrirObjeto();
+  json.chave("id").inteiro(endereco.id);
+  json.chave("rotulo").textoOuNulo(endereco.rotulo);
+  json.chave("cep").textoOuNulo(endereco.cep);
+  json.chave("logradouro").texto(endereco.logradouro);
+  json.chave("numero").textoOuNulo(endereco.numero);
+  json.chave("complemento").textoOuNulo(endereco.complemento);
+  json.chave("bairro").textoOuNulo(endereco.bairro);
+  json.chave("cidade").texto(endereco.cidade);
+  json.chave("uf").texto(endereco.uf);
+  json.chave("principal").booleano(endereco.principal);
+  json.fecharObjeto();
 }
 
-Json paraJson(const Cliente& cliente) {
-  Json pf = nullptr;
-  if (cliente.pf)
-    pf = Json{{"cpf", cliente.pf->cpf}, {"rg", opcional(cliente.pf->rg)},
-              {"data_nascimento", opcional(cliente.pf->data_nascimento)}};
-  Json pj = nullptr;
-  if (cliente.pj)
-    pj = Json{{"cnpj", cliente.pj->cnpj},
-              {"razao_social", cliente.pj->razao_social},
-              {"inscricao_estadual", opcional(cliente.pj->inscricao_estadual)},
-              {"contato_nome", opcional(cliente.pj->contato_nome)}};
-  Json enderecos = Json::array();
-  for (const Endereco& endereco : cliente.enderecos) enderecos.push_back(paraJson(endereco));
-  return Json{
-      {"id", cliente.id},
-      {"tipo", cliente.tipo},
-      {"nome", cliente.nome},
-      {"email", opcional(cliente.email)},
-      {"telefone", opcional(cliente.telefone)},
-      {"observacoes", opcional(cliente.observacoes)},
-      {"ativo", cliente.ativo},
-      {"criado_em", cliente.criado_em},
-      {"pf", std::move(pf)},
-      {"pj", std::move(pj)},
-      {"enderecos", std::move(enderecos)},
-  };
+void escreverPf(TextoJson& json, const std::optional<DadosPf>& pf) {
+  if (!pf) return json.nulo();
+  json.abrirObjeto();
+  json.chave("cpf").texto(pf->cpf);
+  json.chave("rg").textoOuNulo(pf->rg);
+  json.chave("data_nascimento").textoOuNulo(pf->data_nascimento);
+  json.fecharObjeto();
+}
+
+void escreverPj(TextoJson& json, const std::optional<DadosPj>& pj) {
+  if (!pj) return json.nulo();
+  json.abrirObjeto();
+  json.chave("cnpj").texto(pj->cnpj);
+  json.chave("razao_social").texto(pj->razao_social);
+  json.chave("inscricao_estadual").textoOuNulo(pj->inscricao_estadual);
+  json.chave("contato_nome").textoOuNulo(pj->contato_nome);
+  json.fecharObjeto();
+}
+
+}  // namespace
+
+void escreverJson(TextoJson& json, const Cliente& cliente) {
+  json.abrirObjeto();
+  json.chave("id").inteiro(cliente.id);
+  json.chave("tipo").texto(cliente.tipo);
+  json.chave("nome").texto(cliente.nome);
+  json.chave("email").textoOuNulo(cliente.email);
+  json.chave("telefone").textoOuNulo(cliente.telefone);
+  json.chave("observacoes").textoOuNulo(cliente.observacoes);
+  json.chave("ativo").booleano(cliente.ativo);
+  json.chave("criado_em").texto(cliente.criado_em);
+  escreverPf(json.chave("pf"), cliente.pf);
+  escreverPj(json.chave("pj"), cliente.pj);
+  json.chave("enderecos").abrirLista();
+  for (const Endereco& endereco : cliente.enderecos) escrever(json, endereco);
+  json.fecharLista();
+  json.fecharObjeto();
+}
+
+std::string textoJson(const Endereco& endereco) {
+  TextoJson json;
+  escrever(json, endereco);
+  return std::move(json.resultado());
+}
+
+std::string textoJson(const Cliente& cliente) {
+  TextoJson json;
+  escreverJson(json, cliente);
+  return std::move(json.resultado());
 }
 
 }  // namespace estudix::clientes

@@ -4,7 +4,11 @@
 //
 // Reading only shapes the values; `validacao_cliente.hpp` decides whether the result may be stored,
 // so a partial update is checked as the whole record it produces.
+#include <string>
+#include <vector>
+
 #include "clientes/cliente.hpp"
+#include "clientes/texto_json.hpp"
 #include "comum/http_json.hpp"
 
 namespace estudix::clientes {
@@ -17,7 +21,10 @@ void aplicarAlteracao(Cliente& cliente, const http::Json& corpo);
 Endereco lerNovoEndereco(const http::Json& corpo);
 void aplicarAlteracao(Endereco& endereco, const http::Json& corpo);
 
-http::Json paraJson(const Endereco& endereco);
-http::Json paraJson(const Cliente& cliente);
+// JSON texts of the records as the interface reads them.
+std::string textoJson(const Endereco& endereco);
+std::string textoJson(const Cliente& cliente);
+// For lists written as they are read (see percorrerClientes).
+void escreverJson(TextoJson& json, const Cliente& cliente);
 
 }  // namespace estudix::clientes

@@ -59,16 +59,12 @@ std::string padraoLiteral(const std::string& busca) {
   return padrao;
 }
 
-// Addresses of every listed client in one pass, rather than one query per client.
-void anexarEnderecos(banco::Conexao& conexao, std::vector<Cliente>& clientes) {
-  std::unordered_map<std::int64_t, Cliente*> porId;
-  porId.reserve(clientes.size());
-  for (Cliente& cliente : clientes) porId.emplace(cliente.id, &cliente);
+// Every address, grouped by client, in one pass rather than one query per client.
+std::unordered_map<std::int64_t, std::vector<Endereco>> enderecosPorCliente(banco::Conexao& conexao) {
+  std::unordered_map<std::int64_t, std::vector<Endereco>> porCliente;
   auto comando = conexao.preparar("SELECT " + std::string(kColunasEndereco) + " FROM enderecos ORDER BY cliente_id, id");
-  while (comando.proximaLinha()) {
-    const auto dono = porId.find(comando.inteiro(10));
-    if (dono != porId.end()) dono->second->enderecos.push_back(lerEndereco(comando));
-  }
+  while (comando.proximaLinha()) porCliente[comando.inteiro(10)].push_back(lerEndereco(comando));
+  return porCliente;
 }
 
 void desmarcarOutrosPrincipais(banco::Conexao& conexao, std::int64_t clienteId, std::int64_t enderecoId) {
@@ -100,7 +96,9 @@ ColunasDoTipo colunasDoTipo(const Cliente& cliente) {
 
 }  // namespace
 
-std::vector<Cliente> listarClientes(banco::Conexao& conexao, const FiltroClientes& filtro) {
+void percorrerClientes(banco::Conexao& conexao, const FiltroClientes& filtro,
+                       const std::function<void(const Cliente&)>& visitar) {
+  auto enderecos = enderecosPorCliente(conexao);
   const std::optional<std::string> padrao = filtro.busca ? std::optional(padraoLiteral(*filtro.busca)) : std::nullopt;
   auto comando = conexao.preparar(
       "SELECT " + std::string(kColunasCliente) +
@@ -108,10 +106,12 @@ std::vector<Cliente> listarClientes(banco::Conexao& conexao, const FiltroCliente
       " AND (?2 IS NULL OR nome LIKE ?2 ESCAPE '\\' OR email LIKE ?2 ESCAPE '\\' OR telefone LIKE ?2 ESCAPE '\\')"
       " ORDER BY nome COLLATE NOCASE, id");
   comando.com(filtro.incluirInativos ? 1 : 0, padrao);
-  std::vector<Cliente> clientes;
-  while (comando.proximaLinha()) clientes.push_back(lerCliente(comando));
-  anexarEnderecos(conexao, clientes);
-  return clientes;
+  while (comando.proximaLinha()) {
+    Cliente cliente = lerCliente(comando);
+    if (const auto proprios = enderecos.find(cliente.id); proprios != enderecos.end())
+      cliente.enderecos = std::move(proprios->second);
+    visitar(cliente);
+  }
 }
 
 std::optional<Cliente> obterCliente(banco::Conexao& conexao, std::int64_t id) {

@@ -2,6 +2,7 @@
 // Storage of clients and their addresses in the studio database. Every function runs inside the
 // caller's transaction (or read), so a route composes several of them into one change.
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -16,8 +17,10 @@ struct FiltroClientes {
   bool incluirInativos = false;
 };
 
-// Clients ordered by name, each with its addresses.
-std::vector<Cliente> listarClientes(banco::Conexao& conexao, const FiltroClientes& filtro);
+// Hands each client, ordered by name and with its addresses, to `visitar`, one at a time: the list
+// is written out as it is read, never held whole. The record is valid only during the call.
+void percorrerClientes(banco::Conexao& conexao, const FiltroClientes& filtro,
+                       const std::function<void(const Cliente&)>& visitar);
 std::optional<Cliente> obterCliente(banco::Conexao& conexao, std::int64_t id);
 
 // Stores the client and its addresses; fills in and returns the new id.

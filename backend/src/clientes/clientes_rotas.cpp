@@ -38,6 +38,11 @@ Endereco enderecoExistente(banco::Conexao& conexao, std::int64_t clienteId, std:
   return std::move(*endereco);
 }
 
+void responderTexto(httplib::Response& res, std::string texto, int status = 200) {
+  res.status = status;
+  res.set_content(std::move(texto), "application/json");
+}
+
 clientes::FiltroClientes filtroDa(const httplib::Request& requisicao) {
   clientes::FiltroClientes filtro;
   filtro.incluirInativos = requisicao.get_param_value("incluir_inativos") == "true";
@@ -48,22 +53,25 @@ clientes::FiltroClientes filtroDa(const httplib::Request& requisicao) {
 
 void listar(const Contexto& ctx, const httplib::Request& req, httplib::Response& res) {
   const auto filtro = filtroDa(req);
-  const auto lista = ctx.estudio.ler([&](banco::Conexao& c) { return clientes::listarClientes(c, filtro); });
-  Json corpo = Json::array();
-  for (const Cliente& cliente : lista) corpo.push_back(clientes::paraJson(cliente));
-  http::responderJson(res, corpo);
+  clientes::TextoJson json;
+  json.abrirLista();
+  ctx.estudio.ler([&](banco::Conexao& c) {
+    clientes::percorrerClientes(c, filtro, [&](const Cliente& cliente) { clientes::escreverJson(json, cliente); });
+  });
+  json.fecharLista();
+  responderTexto(res, std::move(json.resultado()));
 }
 
 void obter(const Contexto& ctx, const httplib::Request& req, httplib::Response& res) {
   const auto id = idCapturado(req, 1);
-  http::responderJson(res, clientes::paraJson(ctx.estudio.ler([&](banco::Conexao& c) { return clienteExistente(c, id); })));
+  responderTexto(res, clientes::textoJson(ctx.estudio.ler([&](banco::Conexao& c) { return clienteExistente(c, id); })));
 }
 
 void criar(const Contexto& ctx, const httplib::Request& req, httplib::Response& res) {
   Cliente cliente = clientes::lerNovoCliente(http::lerObjetoJson(req));
   clientes::validarCliente(cliente);
   const auto id = ctx.estudio.transacao([&](banco::Conexao& c) { return clientes::inserirCliente(c, cliente); });
-  http::responderJson(res, clientes::paraJson(ctx.estudio.ler([&](banco::Conexao& c) { return clienteExistente(c, id); })), 201);
+  responderTexto(res, clientes::textoJson(ctx.estudio.ler([&](banco::Conexao& c) { return clienteExistente(c, id); })), 201);
 }
 
 void atualizar(const Contexto& ctx, const httplib::Request& req, httplib::Response& res) {
@@ -76,7 +84,7 @@ void atualizar(const Contexto& ctx, const httplib::Request& req, httplib::Respon
     clientes::atualizarCliente(c, cliente);
     return clienteExistente(c, id);
   });
-  http::responderJson(res, clientes::paraJson(atualizado));
+  responderTexto(res, clientes::textoJson(atualizado));
 }
 
 void excluir(const Contexto& ctx, const httplib::Request& req, httplib::Response& res) {
@@ -105,7 +113,7 @@ void criarEndereco(const Contexto& ctx, const httplib::Request& req, httplib::Re
     clienteExistente(c, clienteId);
     clientes::inserirEndereco(c, clienteId, endereco);
   });
-  http::responderJson(res, clientes::paraJson(endereco), 201);
+  responderTexto(res, clientes::textoJson(endereco), 201);
 }
 
 void atualizarEndereco(const Contexto& ctx, const httplib::Request& req, httplib::Response& res) {
@@ -119,7 +127,7 @@ void atualizarEndereco(const Contexto& ctx, const httplib::Request& req, httplib
     clientes::atualizarEndereco(c, clienteId, endereco);
     return endereco;
   });
-  http::responderJson(res, clientes::paraJson(atualizado));
+  responderTexto(res, clientes::textoJson(atualizado));
 }
 
 void excluirEndereco(const Contexto& ctx, const httplib::Request& req, httplib::Response& res) {
