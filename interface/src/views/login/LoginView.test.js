@@ -146,6 +146,6 @@ describe('account panel links', () => {
     window.__estudix.invocar.mockImplementation(async () => { throw 'sem opener' })
     campo('login-esqueci').click()
     await assentar()
-    expect(abrirJanela).toHaveBeenCalledWith(`${__URL_PAINEL__}/recuperar-senha`, '_blank')
+    expect(abrirJanela).toHaveBeenCalledWith(`${__URL_PAINEL__}/recuperar-senha`, '_blank', 'noopener')
   })
 })
