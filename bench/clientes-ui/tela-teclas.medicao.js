@@ -1,6 +1,6 @@
 // The clients screen itself (store, filters, list rows, counter and pages, rendered by Vue into jsdom) with
 // 10,000 clients: the time from a keystroke in the search field to the updated DOM, against a plain
-// Array.filter over the same records in the same run. jsdom is slower than the webview at DOM work, so the
+// Array.filter over the same records in the same run, both in CPU time. jsdom is slower than the webview at DOM work, so the
 // figure is an upper bound for the real window.
 import { it, vi } from 'vitest'
 import { mount, flushPromises } from '@vue/test-utils'
@@ -38,10 +38,12 @@ it('keystroke to rendered list, 10,000 clients', async () => {
     const termo = texto.toLowerCase()
     return clientes.filter((c) => c.ativo && c.nome.toLowerCase().includes(termo)).slice(0, 10).length
   }
+  // CPU time of this process, not wall time: the machine may be shared with other work.
   async function medir(rodadas, passo) {
-    const inicio = performance.now()
+    const inicio = process.cpuUsage()
     for (let r = 0; r < rodadas; r++) for (const texto of teclas) await passo(texto)
-    return (performance.now() - inicio) / (rodadas * teclas.length)
+    const { user, system } = process.cpuUsage(inicio)
+    return (user + system) / 1000 / (rodadas * teclas.length)
   }
 
   await medir(3, teclar)
