@@ -6,9 +6,13 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <fstream>
 #include <functional>
+#include <sstream>
 #include <string>
 #include <vector>
+
+#include <unistd.h>
 
 #include "comum/banco.hpp"
 #include "processo_teste.hpp"
@@ -87,6 +91,32 @@ Medida medir(const std::function<void()>& operacao) {
   return {tempos[tempos.size() / 2], tempos[tempos.size() * 95 / 100]};
 }
 
+// The backend started for this run: the process whose environment names our temporary data folder.
+std::optional<std::string> procDoBackend(const std::filesystem::path& dados) {
+  const std::string marca = "XDG_DATA_HOME=" + dados.string();
+  for (const auto& item : std::filesystem::directory_iterator("/proc")) {
+    std::ifstream ambiente(item.path() / "environ", std::ios::binary);
+    std::string variavel;
+    while (std::getline(ambiente, variavel, '\0'))
+      if (variavel == marca) return item.path().string();
+  }
+  return std::nullopt;
+}
+
+// CPU time (user + system) the process has used so far, in milliseconds.
+double tempoDeCpu(const std::string& proc) {
+  std::ifstream stat(proc + "/stat");
+  std::string conteudo((std::istreambuf_iterator<char>(stat)), {});
+  std::istringstream campos(conteudo.substr(conteudo.rfind(')') + 2));
+  std::string campo;
+  double utime = 0, stime = 0;
+  for (int i = 3; i <= 15 && campos >> campo; ++i) {
+    if (i == 14) utime = std::stod(campo);
+    if (i == 15) stime = std::stod(campo);
+  }
+  return (utime + stime) * 1000.0 / static_cast<double>(sysconf(_SC_CLK_TCK));
+}
+
 std::filesystem::path bancoDoEstudio(const std::filesystem::path& pasta) {
   for (const auto& item : std::filesystem::recursive_directory_iterator(pasta))
     if (item.path().filename() == "estudix.db") return item.path();
@@ -115,11 +145,15 @@ int medirLista() {
   // Plain bytes, as the host asks for them.
   const httplib::Headers autorizacao{{"Authorization", "Bearer " + token}, {"Accept-Encoding", "identity"}};
   std::string corpo;
+  // CPU time tells the backend's own cost apart from waiting for a busy machine.
+  const auto proc = procDoBackend(pasta.caminho);
+  const double cpuAntes = proc ? tempoDeCpu(*proc) : 0;
   const Medida lista = medir([&] {
     auto r = cliente.Get(kCaminho, autorizacao);
     if (!r || r->status != 200) throw std::runtime_error("a lista falhou");
     corpo = std::move(r->body);
   });
+  const double cpuPorPedido = proc ? (tempoDeCpu(*proc) - cpuAntes) / (kAquecimento + kMedicoes) : 0;
   if (Json::parse(corpo).size() != kClientes) throw std::runtime_error("a lista não trouxe todos os clientes");
 
   httplib::Server piso;
@@ -151,7 +185,8 @@ int medirLista() {
 
   std::printf("clientes: %d clientes, corpo de %.1f MB, %d medições após %d de aquecimento\n", kClientes,
               static_cast<double>(corpo.size()) / 1e6, kMedicoes, kAquecimento);
-  std::printf("  GET %s  mediana %.1f ms  p95 %.1f ms\n", kCaminho, lista.mediana, lista.p95);
+  std::printf("  GET %s  mediana %.1f ms  p95 %.1f ms  CPU do backend por pedido %.1f ms\n", kCaminho,
+              lista.mediana, lista.p95, cpuPorPedido);
   std::printf("  piso de transporte (httplib, mesmo corpo pronto)  mediana %.1f ms  p95 %.1f ms\n", transporte.mediana,
               transporte.p95);
   std::printf("  piso de armazenamento (SQLite, mesmas linhas)      mediana %.1f ms  p95 %.1f ms\n", leitura.mediana,
