@@ -61,10 +61,6 @@ void excluir(const Contexto& ctx, const httplib::Request& req, httplib::Response
 void registrarRotasPacotes(Rotas& rotas) {
   rotas.protegida(Metodo::Get, "/pacotes/", listar);
   rotas.protegida(Metodo::Post, "/pacotes/", criar);
-  rotas.protegida(Metodo::Get, kItem, [](const Contexto& ctx, const httplib::Request& req, httplib::Response& res) {
-    const auto id = idCapturado(req);
-    http::responderJson(res, pacotes::paraJson(ctx.estudio.ler([&](banco::Conexao& c) { return pacoteExistente(c, id); })));
-  });
   rotas.protegida(Metodo::Patch, kItem, atualizar);
   rotas.protegida(Metodo::Delete, kItem, excluir);
 }
