@@ -61,6 +61,8 @@ TEST_F(ClientesTest, CriaPfComEnderecoEPjSemEndereco) {
   corpo["pf"]["cpf"] = "529.982.247-25";
   corpo["pf"]["data_nascimento"] = "1990-05-17";
   corpo["enderecos"][0]["uf"] = "sp";
+  // Line breaks are kept; quotes, backslashes and control characters must survive the round trip.
+  corpo["observacoes"] = "Prefere \"manhã\"\nC:\\fotos\tok \u0001 ✓";
   auto criado = pedir("POST", "/clientes/", corpo);
   ASSERT_EQ(criado.status, 201) << criado.texto;
 
@@ -69,6 +71,7 @@ TEST_F(ClientesTest, CriaPfComEnderecoEPjSemEndereco) {
   EXPECT_EQ(c["tipo"], "pf");
   EXPECT_EQ(c["nome"], "Maria Souza");
   EXPECT_EQ(c["telefone"], "11988887777");
+  EXPECT_EQ(c["observacoes"], "Prefere \"manhã\"\nC:\\fotos\tok \u0001 ✓");
   EXPECT_EQ(c["pf"], (Json{{"cpf", "52998224725"}, {"rg", nullptr}, {"data_nascimento", "1990-05-17"}}));
   EXPECT_TRUE(c["pj"].is_null());
   EXPECT_EQ(c["ativo"], true);
@@ -85,6 +88,9 @@ TEST_F(ClientesTest, CriaPfComEnderecoEPjSemEndereco) {
   EXPECT_EQ(pj.corpo["pj"]["contato_nome"], "Rui");
   EXPECT_TRUE(pj.corpo["pf"].is_null());
   EXPECT_EQ(pj.corpo["enderecos"], Json::array());
+
+  // The list carries the same records, addresses included, ordered by name.
+  EXPECT_EQ(pedir("GET", "/clientes/").corpo, Json::array({pj.corpo, c}));
 }
 
 TEST_F(ClientesTest, CorpoInvalidoE422ComMensagemENadaEGuardado) {
