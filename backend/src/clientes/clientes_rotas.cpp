@@ -24,11 +24,9 @@ std::int64_t idCapturado(const httplib::Request& requisicao, std::size_t grupo) 
   return std::stoll(requisicao.matches[grupo].str());
 }
 
-[[noreturn]] void clienteNaoEncontrado() { throw http::ErroHttp(404, "Cliente não encontrado.", "cliente_nao_encontrado"); }
-
 Cliente clienteExistente(banco::Conexao& conexao, std::int64_t id) {
   auto cliente = clientes::obterCliente(conexao, id);
-  if (!cliente) clienteNaoEncontrado();
+  if (!cliente) throw http::ErroHttp(404, "Cliente não encontrado.", "cliente_nao_encontrado");
   return std::move(*cliente);
 }
 
