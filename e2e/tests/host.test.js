@@ -141,13 +141,17 @@ test('links for a new window to web addresses leave the view where it is; plain 
   await esperarPagina(driver)
   await driver.executeScript(`document.body.innerHTML =
     '<a id="externo" target="_blank" href="https://exemplo.invalid/galeria"><span>galeria</span></a>' +
-    '<a id="interno" href="/clientes">clientes</a>'`)
+    '<a id="interno" href="/icone.svg">ícone</a>'`)
+  // The router may still rewrite the address (replaceState); a real navigation would drop this marker.
+  await driver.executeScript('window.marcadorDaPagina = 42')
   await driver.findElement(By.css('#externo span')).click()
   await driver.sleep(500)
-  assert.equal(await driver.getCurrentUrl(), `${ORIGEM}/index.html`)
+  assert.equal(await driver.executeScript('return window.marcadorDaPagina'), 42)
+  assert.ok((await driver.getCurrentUrl()).startsWith(`${ORIGEM}/`))
   assert.equal((await driver.getAllWindowHandles()).length, 1)
-  await driver.findElement(By.css('#interno')).click()
-  await driver.wait(async () => (await driver.getCurrentUrl()) === `${ORIGEM}/clientes`, 5000)
+  // Clicked from the page: a WebDriver click that starts a navigation may report an empty error.
+  await driver.executeScript("document.querySelector('#interno').click()")
+  await driver.wait(async () => (await driver.getCurrentUrl()) === `${ORIGEM}/icone.svg`, 5000)
 })
 
 test('the window keeps its minimum size of 1024 × 680', async () => {
