@@ -1,7 +1,8 @@
 // /pacotes: the price table's create, list (active only unless asked), partial update, delete,
-// amounts in reais kept exactly, and the validation that keeps a bad value out.
+// amounts in reais kept exactly, a used package kept, and the validation that keeps a bad value out.
 #include <gtest/gtest.h>
 
+#include "comum/banco.hpp"
 #include "estudio_com_sessao.hpp"
 
 using namespace teste;
@@ -57,6 +58,16 @@ TEST_F(PacotesTest, CriaListaAtualizaDesativaEExclui) {
   EXPECT_EQ(r.corpo["preco_foto_extra"].dump(), "0.1");
   EXPECT_EQ(r.corpo["categoria"], "evento");
   EXPECT_EQ(r.corpo["ativo"], true);
+
+  {
+    // Stands in for a session that was sold with this package.
+    estudix::banco::Conexao bd(bancoDoEstudio());
+    bd.executarScript("CREATE TABLE ensaios (id INTEGER PRIMARY KEY, pacote_id INTEGER REFERENCES pacotes (id))");
+    bd.preparar("INSERT INTO ensaios (pacote_id) VALUES (?)").com(essencial["id"].get<std::int64_t>()).executar();
+  }
+  r = pedir("DELETE", caminho(essencial));
+  EXPECT_EQ(r.status, 409) << r.texto;
+  EXPECT_NE(r.corpo.value("detail", "").find("\"Desativar\""), std::string::npos) << r.texto;
 
   EXPECT_EQ(pedir("DELETE", caminho(premium)).status, 204);
   EXPECT_EQ(pedir("DELETE", caminho(premium)).status, 404);

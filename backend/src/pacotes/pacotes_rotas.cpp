@@ -49,10 +49,18 @@ void atualizar(const Contexto& ctx, const httplib::Request& req, httplib::Respon
 
 void excluir(const Contexto& ctx, const httplib::Request& req, httplib::Response& res) {
   const auto id = idCapturado(req);
-  ctx.estudio.transacao([&](banco::Conexao& c) {
-    pacoteExistente(c, id);
-    pacotes::excluirPacote(c, id);
-  });
+  try {
+    ctx.estudio.transacao([&](banco::Conexao& c) {
+      pacoteExistente(c, id);
+      pacotes::excluirPacote(c, id);
+    });
+  } catch (const banco::ErroBanco& erro) {
+    // Records that point at the package (sessions, quotes) keep it alive.
+    if (!erro.violouRestricao()) throw;
+    throw http::ErroHttp(409,
+                         "Este pacote já foi usado e não pode ser excluído. Use \"Desativar\" para tirá-lo das listas.",
+                         "pacote_em_uso");
+  }
   res.status = 204;
 }
 
