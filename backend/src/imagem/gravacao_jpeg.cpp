@@ -27,7 +27,6 @@ struct GravadorJpeg::Estado {
   ErroGravacao erro{};
   std::FILE* arquivo = nullptr;
   fs::path destino;
-  bool concluido = false;
 
   // libjpeg reports errors by longjmp; this frame receives it and throws.
   template <class F>
@@ -86,7 +85,6 @@ void GravadorJpeg::concluir() {
   const bool fechou = std::fclose(e.arquivo) == 0;
   e.arquivo = nullptr;
   if (falhou || !fechou) throw erroEscrita(e.destino);
-  e.concluido = true;
 }
 
 void gravarJpeg(const fs::path& destino, const std::uint8_t* pixels, int largura, int altura, int qualidade,
