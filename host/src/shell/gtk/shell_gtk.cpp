@@ -7,12 +7,34 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <stdexcept>
 
 namespace estudix::shell::gtk {
 
 namespace {
+
+// The window's icon is the interface's own page icon, drawn from the embedded SVG.
+void definir_icone(GtkWindow* janela, const arquivos::ArquivosEmbutidos& arquivos) {
+  constexpr const char* kIcone = "/icone.svg";
+  if (arquivos.entrada_para(kIcone) != kIcone) return;
+  const auto svg = arquivos.servir(kIcone)->conteudo;
+  GError* erro = nullptr;
+  GdkPixbufLoader* leitor = gdk_pixbuf_loader_new_with_type("svg", &erro);
+  if (leitor) {
+    gdk_pixbuf_loader_set_size(leitor, 256, 256);
+    if (gdk_pixbuf_loader_write(leitor, reinterpret_cast<const guchar*>(svg.data()), svg.size(), &erro) &&
+        gdk_pixbuf_loader_close(leitor, &erro)) {
+      gtk_window_set_icon(janela, gdk_pixbuf_loader_get_pixbuf(leitor));
+    }
+    g_object_unref(leitor);
+  }
+  if (erro) {
+    std::fprintf(stderr, "Ícone da janela indisponível: %s\n", erro->message);
+    g_error_free(erro);
+  }
+}
 
 class ShellGtk final : public Shell {
  public:
@@ -83,6 +105,7 @@ class ShellGtk final : public Shell {
     }
     janela_ = GTK_WINDOW(gtk_window_new(GTK_WINDOW_TOPLEVEL));
     gtk_window_set_title(janela_, tabela.titulo.c_str());
+    definir_icone(janela_, *configuracao_.arquivos);
     gtk_window_set_default_size(janela_, tabela.largura, tabela.altura);
     GdkGeometry minimo{};
     minimo.min_width = tabela.largura_minima;
