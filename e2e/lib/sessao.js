@@ -6,7 +6,9 @@ import { after, afterEach, before } from 'node:test'
 import { basename } from 'node:path'
 import { capturarTela, esperarPagina, iniciarHost } from './host.js'
 
-export function usarHost(opcoes = {}) {
+// `aoIniciar(sessao)` runs once the host is up, inside the same hook: Node 20 runs a file's top-level
+// before() hooks concurrently, so a second before() cannot count on the host (or on the port check) yet.
+export function usarHost({ aoIniciar, ...opcoes } = {}) {
   const sessao = { driver: null, host: null }
   const arquivo = basename(process.argv[1] ?? 'e2e', '.test.js')
   before(async () => {
@@ -15,6 +17,7 @@ export function usarHost(opcoes = {}) {
     sessao.dados = sessao.host.dados
     sessao.pastaEstudix = sessao.host.pastaEstudix
     await esperarPagina(sessao.driver)
+    if (aoIniciar) await aoIniciar(sessao)
   })
   afterEach(async (t) => {
     // A test that closed the window leaves nothing to capture; say so and carry on.

@@ -1,6 +1,6 @@
 // The host on its own: embedded pages, the api_request bridge (against a stand-in backend on 8001), the
 // page's confirm, the asset protocol's folder rule, and a start without backend/.
-import { test, after, before } from 'node:test'
+import { test, after } from 'node:test'
 import assert from 'node:assert/strict'
 import { mkdirSync, symlinkSync, writeFileSync } from 'node:fs'
 import { join } from 'node:path'
@@ -11,16 +11,17 @@ import { iniciarBackendDeTeste } from '../lib/backend-teste.js'
 import { pngSolido } from '../lib/imagens.js'
 
 const app = criarAppTemporario()
-const sessao = usarHost({ executavel: app.executavel })
 let backend
-
-before(async () => {
-  backend = await iniciarBackendDeTeste({
-    'GET /health': { json: { status: 'ok' } },
-    'GET /clientes/99': { status: 404, json: { detail: 'Cliente não encontrado', codigo: 'nao_encontrado' } },
-    'GET /texto': { texto: 'isto não é JSON' },
-    'POST /ecoar': { status: 201, json: { z: 1, a: { y: 2, b: 3 } } },
-  })
+const sessao = usarHost({
+  executavel: app.executavel,
+  aoIniciar: async () => {
+    backend = await iniciarBackendDeTeste({
+      'GET /health': { json: { status: 'ok' } },
+      'GET /clientes/99': { status: 404, json: { detail: 'Cliente não encontrado', codigo: 'nao_encontrado' } },
+      'GET /texto': { texto: 'isto não é JSON' },
+      'POST /ecoar': { status: 201, json: { z: 1, a: { y: 2, b: 3 } } },
+    })
+  },
 })
 after(async () => {
   await backend?.parar()
