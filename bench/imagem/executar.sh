@@ -58,24 +58,26 @@ executar() {
 export -f executar
 export bin tmp saida
 
-# Prints "seconds peak_mb" for one run, on a clean output folder.
+# "segundos=S pico_mb=M cpu_s=C" (the meter's last line) -> "S M C".
+campos() { grep '^segundos=' | tail -1 | sed 's/segundos=\([0-9.]*\) pico_mb=\([0-9.]*\) cpu_s=\([0-9.]*\)/\1 \2 \3/'; }
+
+# Prints "seconds peak_mb cpu_seconds" for one run, on a clean output folder.
 medir() {
   rm -rf "$saida" && mkdir -p "$saida/miniaturas"
-  "$bin/bench-imagem-medir" bash -c 'executar "$@"' _ "$@" 2>&1 >/dev/null | grep '^segundos=' | tail -1 |
-    sed 's/segundos=\([0-9.]*\) pico_mb=\([0-9.]*\)/\1 \2/'
+  "$bin/bench-imagem-medir" bash -c 'executar "$@"' _ "$@" 2>&1 >/dev/null | campos
 }
 
 mediana() { sort -g | awk '{v[NR]=$1} END {print (NR % 2) ? v[(NR+1)/2] : (v[NR/2] + v[NR/2+1]) / 2}'; }
 
-declare -A tempos picos
+declare -A tempos picos cpus
 ferramentas=(motor piso gm im)
 # Rounds interleave the tools, so a neighbour's load on the machine touches them all alike.
 for rodada in $(seq "$rodadas"); do
   for f in "${ferramentas[@]}"; do
-    read -r s m < <(medir "$f" "${fotos[0]}")
+    read -r s m c < <(medir "$f" "${fotos[0]}")
     tempos[$f,1]+="$s "; picos[$f,1]+="$m "
-    read -r s m < <(medir "$f" "${fotos[@]}")
-    tempos[$f,lote]+="$s "; picos[$f,lote]+="$m "
+    read -r s m c < <(medir "$f" "${fotos[@]}")
+    tempos[$f,lote]+="$s "; picos[$f,lote]+="$m "; cpus[$f]+="$c "
   done
   echo "rodada $rodada/$rodadas feita"
 done
@@ -85,8 +87,9 @@ maximo() { tr ' ' '\n' <<<"$1" | grep . | sort -g | tail -1; }
 
 echo
 echo "Trabalho: marca de texto (branca, 50 %, inferior direita) + JPEG q92 em tamanho real + miniatura de 480 px"
-echo "Mediana de $rodadas rodadas; pico = memória residente somada de todos os processos da ferramenta"
-printf '%-16s %12s %12s %14s %12s\n' "ferramenta" "1 foto (s)" "1 foto (MB)" "lote (fotos/s)" "lote (MB)"
+echo "Mediana de $rodadas rodadas; pico = memória residente somada de todos os processos da ferramenta;"
+echo "CPU = tempo de processador do lote por foto (pouco sensível a outra carga na máquina)"
+printf '%-16s %12s %12s %14s %12s %14s\n' "ferramenta" "1 foto (s)" "1 foto (MB)" "lote (fotos/s)" "lote (MB)" "CPU (s/foto)"
 declare -A lote_s
 for f in "${ferramentas[@]}"; do
   s1="$(valor "${tempos[$f,1]}")"; m1="$(maximo "${picos[$f,1]}")"
@@ -94,25 +97,26 @@ for f in "${ferramentas[@]}"; do
   lote_s[$f]="$sl"
   nome="$f"
   case "$f" in piso) nome="piso turbojpeg" ;; gm) nome="graphicsmagick" ;; im) nome="imagemagick" ;; esac
-  printf '%-16s %12.2f %12.0f %14.2f %12.0f\n' "$nome" "$s1" "$m1" "$(awk -v n="$lote" -v s="$sl" 'BEGIN{print n/s}')" "$ml"
+  cpu_foto="$(awk -v n="$lote" -v c="$(valor "${cpus[$f]}")" 'BEGIN{print c/n}')"
+  printf '%-16s %12.2f %12.0f %14.2f %12.0f %14.3f\n' "$nome" "$s1" "$m1" "$(awk -v n="$lote" -v s="$sl" 'BEGIN{print n/s}')" "$ml" "$cpu_foto"
 done
 pico_motor="$(maximo "${picos[motor,lote]}")"
 
 # Memory must not grow with the batch: the same photos again under other names (hard links).
 mkdir -p "$tmp/grande"
 for i in $(seq 0 $((grande - 1))); do ln "${fotos[$((i % lote))]}" "$tmp/grande/g_$(printf '%04d' "$i").jpg"; done
-read -r s_grande m_grande < <(medir motor "$tmp/grande"/g_*.jpg)
+read -r s_grande m_grande _ < <(medir motor "$tmp/grande"/g_*.jpg)
 rm -rf "$saida" "$tmp/grande"
 echo "memória do motor: lote de $lote → ${pico_motor} MB; lote de $grande → ${m_grande} MB (${s_grande} s)"
 
 for rodada in $(seq "$rodadas"); do
   rm -rf "$saida"
-  read -r s m < <("$bin/bench-imagem-medir" "$bin/estudix-imagem" processar --preset "$tmp/preset.json" \
-    --saida "$saida" "$entrada/raw_24mp.dng" 2>&1 >/dev/null | grep '^segundos=' |
-    sed 's/segundos=\([0-9.]*\) pico_mb=\([0-9.]*\)/\1 \2/')
-  tempos[raw]+="$s "; picos[raw]+="$m "
+  read -r s m c < <("$bin/bench-imagem-medir" "$bin/estudix-imagem" processar --preset "$tmp/preset.json" \
+    --saida "$saida" "$entrada/raw_24mp.dng" 2>&1 >/dev/null | campos)
+  tempos[raw]+="$s "; picos[raw]+="$m "; cpus[raw]+="$c "
 done
-echo "RAW de 24 MP (DNG) revelado, com marca, gravado + miniatura: $(valor "${tempos[raw]}") s, pico $(maximo "${picos[raw]}") MB"
+echo "RAW de 24 MP (DNG) revelado, com marca, gravado + miniatura: $(valor "${tempos[raw]}") s" \
+  "(CPU $(valor "${cpus[raw]}") s), pico $(maximo "${picos[raw]}") MB"
 
 awk -v m="${lote_s[motor]}" -v p="${lote_s[piso]}" -v g="${lote_s[gm]}" -v i="${lote_s[im]}" -v pico="$pico_motor" \
   'BEGIN { printf "razao_piso=%.2f razao_gm=%.2f razao_im=%.2f pico_mb=%.0f\n", m / p, g / m, i / m, pico }'

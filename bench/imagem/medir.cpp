@@ -1,6 +1,7 @@
 // bench-imagem-medir: runs a command and reports its wall time and the peak memory of the whole process
 // tree (the sum of the resident sizes of every live descendant, sampled every 20 ms, and never less than the
-// largest single process reported by the kernel at exit). Prints on stderr: segundos=S pico_mb=M
+// largest single process reported by the kernel at exit), and the CPU time the tree used.
+// Prints on stderr: segundos=S pico_mb=M cpu_s=C
 #include <dirent.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -88,6 +89,8 @@ int main(int argc, char** argv) {
   rusage uso{};
   getrusage(RUSAGE_CHILDREN, &uso);
   pico = std::max(pico, uso.ru_maxrss);
-  std::fprintf(stderr, "segundos=%.3f pico_mb=%.1f\n", segundos, pico / 1024.0);
+  // CPU time of every waited-for descendant: unlike wall time, it hardly moves with other load on the machine.
+  const double cpu = uso.ru_utime.tv_sec + uso.ru_stime.tv_sec + (uso.ru_utime.tv_usec + uso.ru_stime.tv_usec) / 1e6;
+  std::fprintf(stderr, "segundos=%.3f pico_mb=%.1f cpu_s=%.3f\n", segundos, pico / 1024.0, cpu);
   return WIFEXITED(estado) ? WEXITSTATUS(estado) : 1;
 }

@@ -99,7 +99,7 @@ std::string avisoPrevia(const Previa& previa) {
          std::to_string(previa.largura) + "×" + std::to_string(previa.altura) + ")";
 }
 
-// Full development into an upright RGB buffer; nullopt when LibRaw cannot develop this file.
+// Full development into an upright RGB buffer; null when LibRaw cannot develop this file.
 std::unique_ptr<FonteLinhas> revelar(LibRaw& revelador) {
   std::lock_guard<std::mutex> vez(exclusaoRevelacao);
   if (revelador.unpack() != LIBRAW_SUCCESS) return nullptr;

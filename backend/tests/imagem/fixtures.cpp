@@ -205,7 +205,8 @@ std::vector<std::uint8_t> jpegEmMemoria(const Imagem& imagem, int qualidade) {
 
 void gravarJpeg(const fs::path& destino, const Imagem& imagem, int orientacao, int qualidade) {
   VImage v = paraVips(imagem).copy();
-  v.set(VIPS_META_ORIENTATION, orientacao);  // libvips writes it into the EXIF block
+  v.set(VIPS_META_ORIENTATION, orientacao);  // libvips writes both into the EXIF block
+  v.set("exif-ifd0-Artist", "Estudix Teste");
   v.jpegsave(destino.c_str(), VImage::option()->set("Q", qualidade));
 }
 
@@ -309,6 +310,15 @@ int orientacaoGravada(const fs::path& arquivo) {
 std::vector<std::uint8_t> bytesDe(const fs::path& arquivo) {
   std::ifstream in(arquivo, std::ios::binary);
   return {std::istreambuf_iterator<char>(in), {}};
+}
+
+std::string exifGravado(const fs::path& arquivo) {
+  iniciar();
+  VImage v = VImage::new_from_file(arquivo.c_str());
+  if (!v.get_typeof(VIPS_META_EXIF_NAME)) return {};
+  std::size_t tamanho = 0;
+  const auto* dados = static_cast<const char*>(v.get_blob(VIPS_META_EXIF_NAME, &tamanho));
+  return std::string(dados, tamanho);
 }
 
 bool perto(Rgb a, Rgb b, int tolerancia) {

@@ -44,6 +44,7 @@ class Pasta {
   fs::path caminho_;
 };
 
+// With EXIF: the orientation and the artist "Estudix Teste".
 void gravarJpeg(const fs::path& destino, const Imagem& imagem, int orientacao = 1, int qualidade = 95);
 std::vector<std::uint8_t> jpegEmMemoria(const Imagem& imagem, int qualidade = 95);
 // PNG, TIFF or WebP, by the destination's extension.
@@ -65,6 +66,8 @@ void gravarDng(const fs::path& destino, const Imagem& upright, int orientacao, D
 // Decodes an output as stored (no rotation applied), and its EXIF orientation (0 when absent).
 Imagem ler(const fs::path& arquivo);
 int orientacaoGravada(const fs::path& arquivo);
+// The raw EXIF block of a file as text, to look for a tag's value in it (empty when there is none).
+std::string exifGravado(const fs::path& arquivo);
 
 std::vector<std::uint8_t> bytesDe(const fs::path& arquivo);
 

@@ -41,6 +41,7 @@ TEST_P(Orientacao, SaidaFicaEmPeComOrientacaoZerada) {
   ASSERT_EQ(saida.altura, 200);
   esperarQuadrantes(saida);
   EXPECT_EQ(orientacaoGravada(r.saida), 1);  // EXIF kept, orientation reset
+  EXPECT_NE(exifGravado(r.saida).find("Estudix Teste"), std::string::npos);
 
   const Imagem mini = ler(r.miniatura);
   EXPECT_EQ(mini.largura, 320);  // smaller than 480: kept as is

@@ -36,6 +36,7 @@ TEST(Raw, DngEhReveladoEmPe) {
   ASSERT_EQ(saida.altura, 400);
   esperarQuadrantesAproximados(saida, 60);
   EXPECT_EQ(orientacaoGravada(r.saida), 1);
+  EXPECT_NE(exifGravado(r.saida).find("Sintetica"), std::string::npos);  // the camera model travels on
 }
 
 TEST(Raw, SemRevelacaoUsaAPreviaEAvisa) {
