@@ -3,9 +3,10 @@
 // processing and export call these functions and turn their results into answers.
 //
 // Contract:
-// - Functions that work on one photo never throw for a bad photo: they return a Resultado whose `falha`
-//   and `erro` (a Portuguese reason) say what went wrong. They throw ErroImagem only for a bad argument
-//   that concerns the whole call (a preset that cannot be used, an output folder that cannot be made).
+// - Functions that work on photos never throw: they return a Resultado whose `falha` and `erro` (a
+//   Portuguese reason) say what went wrong with that file, so a batch always completes. Only the calls
+//   that concern a whole request throw ErroImagem: Marca::dePreset (a preset that cannot be used) and
+//   listarPasta (a folder that cannot be read).
 // - Every file written goes to a temporary name in its target folder and is renamed when complete, and a
 //   name already taken by a different file is never overwritten: the output gets the next free name
 //   ("foto (2).jpg"). A file already there with the same bytes counts as the output (`ja_existia`).
