@@ -75,4 +75,12 @@ std::string textoLiteral(const Json& objeto, std::string_view campo, std::size_t
   return texto;
 }
 
+bool booleano(const Json& objeto, std::string_view campo) {
+  auto item = objeto.find(campo);
+  if (item == objeto.end() || !item->is_boolean()) campoInvalido(campo, "deve ser verdadeiro ou falso.");
+  return item->get<bool>();
+}
+
+bool presente(const Json& objeto, std::string_view campo) { return objeto.contains(campo); }
+
 }  // namespace estudix::http

@@ -103,6 +103,15 @@ TEST(CamposJson, LeituraDeTextos) {
   EXPECT_THROW(textoLiteral(objeto, "c", 5), ErroHttp);
 }
 
+TEST(CamposJson, LeituraDeVerdadeiroOuFalso) {
+  auto objeto = Json::parse(R"({"sim": true, "nao": false, "nulo": null, "texto": "true", "numero": 1})");
+  EXPECT_TRUE(booleano(objeto, "sim"));
+  EXPECT_FALSE(booleano(objeto, "nao"));
+  for (const char* campo : {"nulo", "texto", "numero", "ausente"}) EXPECT_THROW(booleano(objeto, campo), ErroHttp) << campo;
+  EXPECT_TRUE(presente(objeto, "nulo"));  // a null clears a field, so it still counts as named
+  EXPECT_FALSE(presente(objeto, "ausente"));
+}
+
 TEST(FormaDeEmail, AceitaOQueOsFormulariosAceitam) {
   for (const char* bom : {"a@b.c", "ana.silva@estudio.com.br", "x+y@sub.dominio.io", "a@b.c.d", "a@b..c", "a@b.c."})
     EXPECT_TRUE(estudix::formaDeEmail(bom)) << bom;

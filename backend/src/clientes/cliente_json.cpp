@@ -10,21 +10,15 @@ namespace estudix::clientes {
 
 namespace {
 
+using http::booleano;
 using http::Json;
+using http::presente;
 using http::textoOpcional;
 
 // Generous limits: they only keep a runaway body from filling the database.
 constexpr std::size_t kCurto = 40;
 constexpr std::size_t kMedio = 200;
 constexpr std::size_t kLongo = 10000;
-
-bool presente(const Json& corpo, std::string_view campo) { return corpo.contains(campo); }
-
-bool booleano(const Json& corpo, std::string_view campo) {
-  const Json& valor = corpo.at(campo);
-  if (!valor.is_boolean()) http::campoInvalido(campo, "deve ser verdadeiro ou falso.");
-  return valor.get<bool>();
-}
 
 // Digits only, or null when nothing digit-like was sent (documents, phone and postal code).
 std::optional<std::string> digitosOpcionais(const Json& corpo, std::string_view campo) {

@@ -11,6 +11,7 @@ namespace estudix::pacotes {
 namespace {
 
 using http::Json;
+using http::presente;
 
 constexpr std::array<std::string_view, 3> kCategorias{"studio", "externo", "evento"};
 // Far above any real price; keeps cents well inside 64 bits.
@@ -19,8 +20,6 @@ constexpr double kMaiorValorEmReais = 1e9;
 [[noreturn]] void recusar(const std::string& detail, const std::string& codigo) {
   throw http::ErroHttp(422, detail, codigo);
 }
-
-bool presente(const Json& corpo, std::string_view campo) { return corpo.contains(campo); }
 
 // A non-negative finite number, or none when absent, null, of another type or out of range.
 std::optional<double> numeroNaoNegativo(const Json& corpo, std::string_view campo) {
@@ -71,12 +70,6 @@ void lerPrecoFotoExtra(Pacote& pacote, const Json& corpo) {
   pacote.precoFotoExtraCentavos = centavos(*extra);
 }
 
-void lerAtivo(Pacote& pacote, const Json& corpo) {
-  const Json& ativo = corpo.at("ativo");
-  if (!ativo.is_boolean()) http::campoInvalido("ativo", "deve ser verdadeiro ou falso.");
-  pacote.ativo = ativo.get<bool>();
-}
-
 }  // namespace
 
 Pacote lerNovoPacote(const Json& corpo) {
@@ -96,7 +89,7 @@ void aplicarAlteracao(Pacote& pacote, const Json& corpo) {
   if (presente(corpo, "fotos_incluidas")) lerFotosIncluidas(pacote, corpo);
   if (presente(corpo, "preco")) lerPreco(pacote, corpo);
   if (presente(corpo, "preco_foto_extra")) lerPrecoFotoExtra(pacote, corpo);
-  if (presente(corpo, "ativo")) lerAtivo(pacote, corpo);
+  if (presente(corpo, "ativo")) pacote.ativo = http::booleano(corpo, "ativo");
 }
 
 Json paraJson(const Pacote& pacote) {

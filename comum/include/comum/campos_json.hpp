@@ -22,6 +22,12 @@ std::optional<std::string> textoOpcional(const Json& objeto, std::string_view ca
 // A required text taken exactly as sent (passwords): only emptiness and length are checked.
 std::string textoLiteral(const Json& objeto, std::string_view campo, std::size_t maximoCaracteres);
 
+// A true/false field: absent, null or any other type → 422.
+bool booleano(const Json& objeto, std::string_view campo);
+
+// Whether a partial update names the field at all; a null there still counts, as it clears the value.
+bool presente(const Json& objeto, std::string_view campo);
+
 std::string aparar(std::string_view texto);
 // Number of code points, or nullopt when the text is not valid UTF-8.
 std::optional<std::size_t> contarCaracteres(std::string_view texto);
