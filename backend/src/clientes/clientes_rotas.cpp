@@ -17,13 +17,6 @@ using clientes::Cliente;
 using clientes::Endereco;
 using http::Json;
 
-// At most 18 digits, so the id always fits in 64 bits; anything else is simply no route (404).
-constexpr const char* kId = R"((\d{1,18}))";
-
-std::int64_t idCapturado(const httplib::Request& requisicao, std::size_t grupo) {
-  return std::stoll(requisicao.matches[grupo].str());
-}
-
 Cliente clienteExistente(banco::Conexao& conexao, std::int64_t id) {
   auto cliente = clientes::obterCliente(conexao, id);
   if (!cliente) throw http::ErroHttp(404, "Cliente não encontrado.", "cliente_nao_encontrado");
@@ -61,7 +54,7 @@ void listar(const Contexto& ctx, const httplib::Request& req, httplib::Response&
 }
 
 void obter(const Contexto& ctx, const httplib::Request& req, httplib::Response& res) {
-  const auto id = idCapturado(req, 1);
+  const auto id = idDoCaminho(req);
   responderTexto(res, clientes::textoJson(ctx.estudio.ler([&](banco::Conexao& c) { return clienteExistente(c, id); })));
 }
 
@@ -73,7 +66,7 @@ void criar(const Contexto& ctx, const httplib::Request& req, httplib::Response& 
 }
 
 void atualizar(const Contexto& ctx, const httplib::Request& req, httplib::Response& res) {
-  const auto id = idCapturado(req, 1);
+  const auto id = idDoCaminho(req);
   const Json corpo = http::lerObjetoJson(req);
   const Cliente atualizado = ctx.estudio.transacao([&](banco::Conexao& c) {
     Cliente cliente = clienteExistente(c, id);
@@ -86,7 +79,7 @@ void atualizar(const Contexto& ctx, const httplib::Request& req, httplib::Respon
 }
 
 void excluir(const Contexto& ctx, const httplib::Request& req, httplib::Response& res) {
-  const auto id = idCapturado(req, 1);
+  const auto id = idDoCaminho(req);
   try {
     ctx.estudio.transacao([&](banco::Conexao& c) {
       clienteExistente(c, id);
@@ -104,7 +97,7 @@ void excluir(const Contexto& ctx, const httplib::Request& req, httplib::Response
 }
 
 void criarEndereco(const Contexto& ctx, const httplib::Request& req, httplib::Response& res) {
-  const auto clienteId = idCapturado(req, 1);
+  const auto clienteId = idDoCaminho(req);
   Endereco endereco = clientes::lerNovoEndereco(http::lerObjetoJson(req));
   clientes::validarEndereco(endereco);
   ctx.estudio.transacao([&](banco::Conexao& c) {
@@ -115,8 +108,8 @@ void criarEndereco(const Contexto& ctx, const httplib::Request& req, httplib::Re
 }
 
 void atualizarEndereco(const Contexto& ctx, const httplib::Request& req, httplib::Response& res) {
-  const auto clienteId = idCapturado(req, 1);
-  const auto enderecoId = idCapturado(req, 2);
+  const auto clienteId = idDoCaminho(req);
+  const auto enderecoId = idDoCaminho(req, 2);
   const Json corpo = http::lerObjetoJson(req);
   const Endereco atualizado = ctx.estudio.transacao([&](banco::Conexao& c) {
     Endereco endereco = enderecoExistente(c, clienteId, enderecoId);
@@ -129,8 +122,8 @@ void atualizarEndereco(const Contexto& ctx, const httplib::Request& req, httplib
 }
 
 void excluirEndereco(const Contexto& ctx, const httplib::Request& req, httplib::Response& res) {
-  const auto clienteId = idCapturado(req, 1);
-  const auto enderecoId = idCapturado(req, 2);
+  const auto clienteId = idDoCaminho(req);
+  const auto enderecoId = idDoCaminho(req, 2);
   ctx.estudio.transacao([&](banco::Conexao& c) {
     enderecoExistente(c, clienteId, enderecoId);
     clientes::excluirEndereco(c, clienteId, enderecoId);
@@ -141,7 +134,7 @@ void excluirEndereco(const Contexto& ctx, const httplib::Request& req, httplib::
 }  // namespace
 
 void registrarRotasClientes(Rotas& rotas) {
-  const std::string item = std::string("/clientes/") + kId;
+  const std::string item = std::string("/clientes/") + kPadraoId;
   const std::string enderecos = item + "/enderecos";
   rotas.protegida(Metodo::Get, "/clientes/", listar);
   rotas.protegida(Metodo::Post, "/clientes/", criar);
@@ -149,8 +142,8 @@ void registrarRotasClientes(Rotas& rotas) {
   rotas.protegida(Metodo::Patch, item, atualizar);
   rotas.protegida(Metodo::Delete, item, excluir);
   rotas.protegida(Metodo::Post, enderecos, criarEndereco);
-  rotas.protegida(Metodo::Patch, enderecos + "/" + kId, atualizarEndereco);
-  rotas.protegida(Metodo::Delete, enderecos + "/" + kId, excluirEndereco);
+  rotas.protegida(Metodo::Patch, enderecos + "/" + kPadraoId, atualizarEndereco);
+  rotas.protegida(Metodo::Delete, enderecos + "/" + kPadraoId, excluirEndereco);
 }
 
 }  // namespace estudix::backend

@@ -1,4 +1,6 @@
 // /pacotes: the studio's price table.
+#include <string>
+
 #include "comum/http_json.hpp"
 #include "pacotes/pacote_json.hpp"
 #include "pacotes/pacotes_repositorio.hpp"
@@ -9,11 +11,6 @@ namespace estudix::backend {
 namespace {
 
 using pacotes::Pacote;
-
-// At most 18 digits, so the id always fits in 64 bits; anything else is simply no route (404).
-constexpr const char* kItem = R"(/pacotes/(\d{1,18}))";
-
-std::int64_t idCapturado(const httplib::Request& requisicao) { return std::stoll(requisicao.matches[1].str()); }
 
 Pacote pacoteExistente(banco::Conexao& conexao, std::int64_t id) {
   auto pacote = pacotes::obterPacote(conexao, id);
@@ -36,7 +33,7 @@ void criar(const Contexto& ctx, const httplib::Request& req, httplib::Response& 
 }
 
 void atualizar(const Contexto& ctx, const httplib::Request& req, httplib::Response& res) {
-  const auto id = idCapturado(req);
+  const auto id = idDoCaminho(req);
   const http::Json corpo = http::lerObjetoJson(req);
   const Pacote atualizado = ctx.estudio.transacao([&](banco::Conexao& c) {
     Pacote pacote = pacoteExistente(c, id);
@@ -48,7 +45,7 @@ void atualizar(const Contexto& ctx, const httplib::Request& req, httplib::Respon
 }
 
 void excluir(const Contexto& ctx, const httplib::Request& req, httplib::Response& res) {
-  const auto id = idCapturado(req);
+  const auto id = idDoCaminho(req);
   try {
     ctx.estudio.transacao([&](banco::Conexao& c) {
       pacoteExistente(c, id);
@@ -67,10 +64,11 @@ void excluir(const Contexto& ctx, const httplib::Request& req, httplib::Response
 }  // namespace
 
 void registrarRotasPacotes(Rotas& rotas) {
+  const std::string item = std::string("/pacotes/") + kPadraoId;
   rotas.protegida(Metodo::Get, "/pacotes/", listar);
   rotas.protegida(Metodo::Post, "/pacotes/", criar);
-  rotas.protegida(Metodo::Patch, kItem, atualizar);
-  rotas.protegida(Metodo::Delete, kItem, excluir);
+  rotas.protegida(Metodo::Patch, item, atualizar);
+  rotas.protegida(Metodo::Delete, item, excluir);
 }
 
 }  // namespace estudix::backend

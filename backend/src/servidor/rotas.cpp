@@ -34,6 +34,10 @@ std::optional<std::string> tokenBearer(const httplib::Request& requisicao) {
 
 }  // namespace
 
+std::int64_t idDoCaminho(const httplib::Request& requisicao, std::size_t grupo) {
+  return std::stoll(requisicao.matches[grupo].str());
+}
+
 void Rotas::registrar(Metodo metodo, const std::string& caminho, httplib::Server::Handler handler) {
   switch (metodo) {
     case Metodo::Get: servidor_.Get(caminho, std::move(handler)); break;

@@ -4,6 +4,7 @@
 // possible. Handlers report client errors by throwing http::ErroHttp (comum/http_json.hpp).
 #include <httplib.h>
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -25,6 +26,13 @@ struct Contexto {
 };
 
 enum class Metodo { Get, Post, Put, Patch, Delete };
+
+// The path pattern of a record id: at most 18 digits, so it always fits in 64 bits; anything else is simply
+// no route (404).
+inline constexpr const char* kPadraoId = R"((\d{1,18}))";
+
+// The id matched by the `grupo`-th kPadraoId of the route's pattern (counted from 1).
+std::int64_t idDoCaminho(const httplib::Request& requisicao, std::size_t grupo = 1);
 
 class Rotas {
  public:
