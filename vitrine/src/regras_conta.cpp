@@ -3,25 +3,21 @@
 #include <algorithm>
 
 #include "comum/campos_json.hpp"
+#include "comum/email.hpp"
 
 namespace estudix::vitrine {
 
 using http::contarCaracteres;
 
+// The forms' shape, plus what an account's address must also be: a bounded, valid UTF-8 text without spaces or
+// control characters, whose domain has no empty label ("a@b..c") and does not end in a point.
 bool emailValido(std::string_view email) {
-  if (email.size() > kMaxCaracteresEmail) return false;
-  size_t arroba = email.find('@');
-  if (arroba == 0 || arroba == std::string_view::npos || email.find('@', arroba + 1) != std::string_view::npos) {
-    return false;
-  }
+  if (email.size() > kMaxCaracteresEmail || !formaDeEmail(email) || !contarCaracteres(email)) return false;
   bool temEspacoOuControle = std::any_of(email.begin(), email.end(), [](char c) {
     return static_cast<unsigned char>(c) <= 0x20 || c == 0x7F;
   });
-  if (temEspacoOuControle || !contarCaracteres(email)) return false;
-  std::string_view dominio = email.substr(arroba + 1);
-  size_t ponto = dominio.rfind('.');
-  return ponto != std::string_view::npos && ponto > 0 && ponto + 1 < dominio.size() &&
-         dominio.find("..") == std::string_view::npos;
+  std::string_view dominio = email.substr(email.find('@') + 1);
+  return !temEspacoOuControle && dominio.find("..") == std::string_view::npos && !dominio.ends_with('.');
 }
 
 namespace {

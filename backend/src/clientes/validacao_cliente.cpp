@@ -2,11 +2,11 @@
 
 #include <chrono>
 #include <cstdio>
-#include <regex>
 
 #include "cep/cep.hpp"
 #include "clientes/documento.hpp"
 #include "clientes/uf.hpp"
+#include "comum/email.hpp"
 #include "comum/http_json.hpp"
 
 namespace estudix::clientes {
@@ -15,12 +15,6 @@ namespace {
 
 [[noreturn]] void recusar(const std::string& detail, const std::string& codigo) {
   throw http::ErroHttp(422, detail, codigo);
-}
-
-bool emailValido(const std::string& email) {
-  // Same shape the forms accept: something@something.something, no blanks.
-  static const std::regex forma(R"([^\s@]+@[^\s@]+\.[^\s@]+)");
-  return std::regex_match(email, forma);
 }
 
 bool dataIsoValida(const std::string& texto) {
@@ -51,7 +45,7 @@ void validarCliente(const Cliente& cliente) {
   if (cliente.tipo != "pf" && cliente.tipo != "pj")
     recusar("Tipo de cliente inválido: use \"pf\" (pessoa física) ou \"pj\" (pessoa jurídica).", "tipo_invalido");
   if (cliente.nome.empty()) recusar("Informe o nome", "nome_obrigatorio");
-  if (cliente.email && !emailValido(*cliente.email)) recusar("E-mail inválido", "email_invalido");
+  if (cliente.email && !formaDeEmail(*cliente.email)) recusar("E-mail inválido", "email_invalido");
 
   if (cliente.tipo == "pf") {
     if (cliente.pj) recusar("Um cliente pessoa física não tem dados de pessoa jurídica.", "tipo_incompativel");
