@@ -1,7 +1,7 @@
 import { computed, ref, shallowRef } from 'vue'
 import { clientesService } from '@/services/clientes.service'
 import { calcularTotais } from './listaClientes'
-import { mensagemDeFalha } from './mensagemDeFalha'
+import { mensagemDeFalha } from '@/utils/mensagemDeFalha'
 
 const mensagemFalhaCarga = 'Não foi possível carregar os clientes'
 

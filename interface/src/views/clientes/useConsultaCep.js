@@ -2,7 +2,7 @@ import { ref, watch } from 'vue'
 import { cepService } from '@/services/cep.service'
 import { apenasDigitos } from '@/utils/validators'
 import { formatarCep } from '@/utils/formatar'
-import { mensagemDeFalha } from './mensagemDeFalha'
+import { mensagemDeFalha } from '@/utils/mensagemDeFalha'
 
 const mensagemFalhaCep = 'Não foi possível consultar o CEP'
 
