@@ -1,9 +1,9 @@
 import * as regras from '@/utils/validators'
 import { formatarCep, formatarCnpj, formatarCpf } from '@/utils/formatar'
+import { aparadoOuNulo, digitosOuNulo, texto } from '@/utils/valoresFormulario'
 import { enderecoPrincipal } from './rotulos'
 
-// Form state, validation and request building of the client and address dialogs. Forms hold texts; requests
-// carry trimmed texts, digits only for documents, CEP and phone, and null for optional fields left blank.
+// Form state, validation and request building of the client and address dialogs.
 
 const camposEndereco = ['rotulo', 'cep', 'logradouro', 'numero', 'complemento', 'bairro', 'cidade', 'uf']
 
@@ -38,20 +38,6 @@ export function formularioClienteVazio() {
     ...formularioEnderecoVazio(),
     principal: true,
   }
-}
-
-function texto(valor) {
-  return valor === null || valor === undefined ? '' : String(valor)
-}
-
-function aparadoOuNulo(valor) {
-  const aparado = texto(valor).trim()
-  return aparado === '' ? null : aparado
-}
-
-function digitosOuNulo(valor) {
-  const digitos = regras.apenasDigitos(valor)
-  return digitos === '' ? null : digitos
 }
 
 // The address part is optional in the client dialog: a complement alone does not make it count.

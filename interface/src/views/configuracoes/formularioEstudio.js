@@ -1,5 +1,5 @@
-import { apenasDigitos } from '@/utils/validators'
 import { formatarCnpj } from '@/utils/formatar'
+import { aparadoOuNulo, digitosOuNulo, texto } from '@/utils/valoresFormulario'
 
 // The studio form holds texts; the record the backend keeps holds nulls for what was left blank and bare
 // digits for CNPJ and phone. These two functions convert between them.
@@ -12,11 +12,10 @@ export function formularioVazio() {
 }
 
 export function formularioDe(registro) {
-  const texto = (valor) => valor ?? ''
   return {
     nome_fantasia: texto(registro.nome_fantasia),
     razao_social: texto(registro.razao_social),
-    cnpj: formatarCnpj(registro.cnpj ?? ''),
+    cnpj: formatarCnpj(texto(registro.cnpj)),
     telefone: texto(registro.telefone),
     email: texto(registro.email),
     site: texto(registro.site),
@@ -26,20 +25,17 @@ export function formularioDe(registro) {
   }
 }
 
-const textoOuNulo = (valor) => valor.trim() || null
-const digitosOuNulo = (valor) => apenasDigitos(valor) || null
-
 export function registroDe(form) {
   return {
     nome_fantasia: form.nome_fantasia.trim(),
-    razao_social: textoOuNulo(form.razao_social),
+    razao_social: aparadoOuNulo(form.razao_social),
     cnpj: digitosOuNulo(form.cnpj),
     telefone: digitosOuNulo(form.telefone),
-    email: textoOuNulo(form.email),
-    site: textoOuNulo(form.site),
+    email: aparadoOuNulo(form.email),
+    site: aparadoOuNulo(form.site),
     // The handle is kept without its "@"; only one is taken off, as typed.
-    instagram: textoOuNulo(form.instagram.trim().replace(/^@/, '')),
-    cidade: textoOuNulo(form.cidade),
+    instagram: aparadoOuNulo(form.instagram.trim().replace(/^@/, '')),
+    cidade: aparadoOuNulo(form.cidade),
     uf: form.uf || null,
   }
 }

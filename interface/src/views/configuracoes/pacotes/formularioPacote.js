@@ -1,4 +1,5 @@
 import { validar, obrigatorio } from '@/utils/validators'
+import { aparadoOuNulo, texto } from '@/utils/valoresFormulario'
 import { lerNumero } from '@/views/ensaios/schemas'
 
 // Form state, validation and body of the package dialog. Amounts are typed the Brazilian way (1.200,50).
@@ -9,7 +10,7 @@ export function formularioPacoteVazio() {
 
 // A stored number goes back into a text field with a decimal comma and no thousands separator.
 function numeroParaTexto(valor) {
-  return valor === null || valor === undefined ? '' : String(valor).replace('.', ',')
+  return texto(valor).replace('.', ',')
 }
 
 export function preencherFormularioPacote(form, pacote) {
@@ -18,7 +19,7 @@ export function preencherFormularioPacote(form, pacote) {
   form.nome = pacote.nome ?? ''
   form.descricao = pacote.descricao ?? ''
   form.categoria = pacote.categoria ?? ''
-  form.fotos_incluidas = pacote.fotos_incluidas === null || pacote.fotos_incluidas === undefined ? '' : String(pacote.fotos_incluidas)
+  form.fotos_incluidas = texto(pacote.fotos_incluidas)
   form.preco = numeroParaTexto(pacote.preco)
   form.preco_foto_extra = numeroParaTexto(pacote.preco_foto_extra)
 }
@@ -48,10 +49,9 @@ export function validarPacote(form) {
 }
 
 export function corpoPacote(form) {
-  const descricao = String(form.descricao ?? '').trim()
   return {
-    nome: String(form.nome ?? '').trim(),
-    descricao: descricao === '' ? null : descricao,
+    nome: texto(form.nome).trim(),
+    descricao: aparadoOuNulo(form.descricao),
     categoria: form.categoria || null,
     fotos_incluidas: lerNumero(form.fotos_incluidas) ?? 0,
     preco: lerNumero(form.preco) ?? 0,
