@@ -31,10 +31,23 @@ export function atributosAcessiveis(props, id) {
 // field; everything else (input mode, length limits, key and focus handlers...) belongs to the control.
 const DA_MOLDURA = new Set(['class', 'style'])
 
-export function atributosDaMoldura(attrs) {
-  return Object.fromEntries(Object.entries(attrs).filter(([nome]) => DA_MOLDURA.has(nome)))
+function filtrarAtributos(attrs, daMoldura) {
+  return Object.fromEntries(Object.entries(attrs).filter(([nome]) => DA_MOLDURA.has(nome) === daMoldura))
 }
 
-export function atributosDoControle(attrs) {
-  return Object.fromEntries(Object.entries(attrs).filter(([nome]) => !DA_MOLDURA.has(nome)))
+/** What the frame (UiField) gets: the label, message, hint and required mark, the control's id, the layout. */
+export function atributosDaMoldura(props, id, attrs) {
+  return {
+    ...filtrarAtributos(attrs, true),
+    rotulo: props.rotulo,
+    erro: props.erro,
+    dica: props.dica,
+    obrigatorio: props.obrigatorio,
+    para: id,
+  }
+}
+
+/** What the control gets: its accessibility attributes, then every attribute of the screen but the layout. */
+export function atributosDoControle(props, id, attrs) {
+  return { ...atributosAcessiveis(props, id), ...filtrarAtributos(attrs, false) }
 }
