@@ -1,7 +1,7 @@
 import { computed, ref, shallowRef } from 'vue'
 import { clientesService } from '@/services/clientes.service'
 import { calcularTotais } from './listaClientes'
-import { mensagemDeFalha } from '@/utils/mensagemDeFalha'
+import { useOperacao } from '@/utils/useOperacao'
 
 const mensagemFalhaCarga = 'Não foi possível carregar os clientes'
 
@@ -12,24 +12,17 @@ export function useClientes() {
   // The list is replaced on every load, never changed in place, so its records need no deep reactivity.
   const clientes = shallowRef([])
   const selecionado = ref(null)
-  const carregando = ref(false)
+  const { ocupado: carregando, erro, executar: executarCarga } = useOperacao(mensagemFalhaCarga)
   const carregandoDetalhe = ref(false)
-  const erro = ref('')
   const totais = computed(() => calcularTotais(clientes.value))
 
   // Choosing clients quickly must not let an older, slower answer replace the newer choice.
   let ultimaSelecao = 0
 
   async function carregar() {
-    carregando.value = true
-    erro.value = ''
-    try {
+    await executarCarga(async () => {
       clientes.value = await clientesService.listar('', true)
-    } catch (falha) {
-      erro.value = mensagemDeFalha(falha, mensagemFalhaCarga)
-    } finally {
-      carregando.value = false
-    }
+    })
   }
 
   async function selecionar(id) {
