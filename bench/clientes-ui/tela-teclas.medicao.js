@@ -5,23 +5,12 @@
 import { it, vi } from 'vitest'
 import { mount, flushPromises } from '@vue/test-utils'
 import { nextTick } from 'vue'
+import { filtroDeReferencia, gerarClientes, teclas, TOTAL } from './cadastro-teclas.mjs'
 
-const TOTAL = 10_000
-const nomes = ['Ana', 'Bruno', 'Carla', 'Daniel', 'Érica', 'Fábio', 'Gabriela', 'Heitor', 'Íris', 'João', 'Lúcia', 'Mário']
-const sobrenomes = ['Silva', 'Souza', 'Oliveira', 'Pereira', 'Lima', 'Gomes', 'Ribeiro', 'Martins', 'Araújo', 'Costa']
-const clientes = Array.from({ length: TOTAL }, (_, i) => ({
-  id: i + 1,
-  nome: `${nomes[i % nomes.length]} ${sobrenomes[(i * 7) % sobrenomes.length]} ${i}`,
-  tipo: i % 5 === 0 ? 'pj' : 'pf',
-  ativo: i % 13 !== 0,
-  email: i % 3 === 0 ? null : `cliente${i}@exemplo.com.br`,
-  telefone: i % 4 === 0 ? null : `119${String(i).padStart(8, '0')}`,
-}))
+const clientes = gerarClientes()
 
 vi.mock('@/services/clientes.service', () => ({ clientesService: { listar: async () => clientes } }))
 vi.mock('@/services/cep.service', () => ({ cepService: { buscar: async () => ({}) } }))
-
-const teclas = ['m', 'ma', 'mar', 'mari', 'mar', 'ma', 'm', '', 'c', 'cl', 'cli', 'clie', '1', '11', '119', '1190', '']
 
 it('keystroke to rendered list, 10,000 clients', async () => {
   const { default: ClientesView } = await import('@/views/clientes/ClientesView.vue')
@@ -34,10 +23,7 @@ it('keystroke to rendered list, 10,000 clients', async () => {
     campo.dispatchEvent(new Event('input'))
     await nextTick()
   }
-  function referencia(texto) {
-    const termo = texto.toLowerCase()
-    return clientes.filter((c) => c.ativo && c.nome.toLowerCase().includes(termo)).slice(0, 10).length
-  }
+  const referencia = filtroDeReferencia(clientes)
   // CPU time of this process, not wall time: the machine may be shared with other work.
   async function medir(rodadas, passo) {
     const inicio = process.cpuUsage()

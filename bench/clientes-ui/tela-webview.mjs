@@ -7,9 +7,7 @@ import { readdirSync } from 'node:fs'
 import { join } from 'node:path'
 import { esperarElemento, esperarPagina, iniciarHost, ORIGEM } from '../../e2e/lib/host.js'
 import { entrar, iniciarPlataforma } from '../../e2e/tests/clientes-ambiente.js'
-
-const TOTAL = 10_000
-const teclas = ['m', 'ma', 'mar', 'mari', 'mar', 'ma', 'm', '', 'c', 'cl', 'cli', 'clie', '1', '11', '119', '1190', '']
+import { teclas, TOTAL } from './cadastro-teclas.mjs'
 
 // The studio's database lives in a folder per account, made on the first request that needs it.
 function acharBanco(pasta) {
