@@ -1,9 +1,10 @@
 import { describe, it, expect, vi, beforeEach, afterEach } from 'vitest'
-import { mount, flushPromises } from '@vue/test-utils'
+import { mount } from '@vue/test-utils'
 import { nextTick } from 'vue'
 
 vi.mock('@/services/cep.service', () => ({ cepService: { buscar: vi.fn() } }))
 import { cepService } from '@/services/cep.service'
+import { campo, enviarFormulario, erroDe, preencher } from '../__testes__/formularioDom'
 import ClienteModal from './ClienteModal.vue'
 
 const CPF = '529.982.247-25'
@@ -23,28 +24,7 @@ async function abrir(props = {}) {
   await nextTick()
 }
 
-function campo(id) {
-  return document.getElementById(id)
-}
-
-async function preencher(valores) {
-  for (const [id, valor] of Object.entries(valores)) {
-    const elemento = campo(id)
-    elemento.value = valor
-    elemento.dispatchEvent(new Event(elemento.tagName === 'SELECT' ? 'change' : 'input'))
-  }
-  await nextTick()
-}
-
-async function enviar() {
-  document.getElementById('form-cliente').dispatchEvent(new Event('submit'))
-  await flushPromises()
-}
-
-function erroDe(id) {
-  const descritor = campo(id).getAttribute('aria-describedby')
-  return descritor ? document.getElementById(descritor)?.textContent.trim() : undefined
-}
+const enviar = () => enviarFormulario('form-cliente')
 
 describe('ClienteModal building the request', () => {
   it('creates a PF client with digits only, nulls for blanks and one principal address', async () => {

@@ -4,6 +4,7 @@ import { nextTick } from 'vue'
 
 vi.mock('@/services/cep.service', () => ({ cepService: { buscar: vi.fn() } }))
 import { cepService } from '@/services/cep.service'
+import { enviarFormulario } from '../__testes__/formularioDom'
 import EnderecoModal from './EnderecoModal.vue'
 
 let wrapper
@@ -17,10 +18,7 @@ async function abrir(endereco) {
   await nextTick()
 }
 
-async function enviar() {
-  document.getElementById('form-endereco').dispatchEvent(new Event('submit'))
-  await flushPromises()
-}
+const enviar = () => enviarFormulario('form-endereco')
 
 describe('EnderecoModal', () => {
   it('opens a stored address without looking its CEP up and saves it with its id', async () => {

@@ -1,6 +1,7 @@
 import { describe, it, expect, afterEach } from 'vitest'
-import { mount, flushPromises } from '@vue/test-utils'
+import { mount } from '@vue/test-utils'
 import { nextTick } from 'vue'
+import { campo, enviarFormulario, erroDe, preencher } from '../../__testes__/formularioDom'
 import PacoteModal from './PacoteModal.vue'
 
 let wrapper
@@ -14,26 +15,7 @@ async function abrir(pacote = null) {
   await nextTick()
 }
 
-const campo = (id) => document.getElementById(id)
-
-async function preencher(valores) {
-  for (const [id, valor] of Object.entries(valores)) {
-    const elemento = campo(id)
-    elemento.value = valor
-    elemento.dispatchEvent(new Event(elemento.tagName === 'SELECT' ? 'change' : 'input'))
-  }
-  await nextTick()
-}
-
-async function enviar() {
-  campo('form-pacote').dispatchEvent(new Event('submit'))
-  await flushPromises()
-}
-
-function erroDe(id) {
-  const descritor = campo(id).getAttribute('aria-describedby')
-  return descritor ? document.getElementById(descritor)?.textContent.trim() : undefined
-}
+const enviar = () => enviarFormulario('form-pacote')
 
 describe('PacoteModal', () => {
   it('reads Brazilian amounts and sends a new package with nulls for blanks', async () => {
