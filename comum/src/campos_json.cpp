@@ -1,5 +1,7 @@
 #include "comum/campos_json.hpp"
 
+#include <utility>
+
 namespace estudix::http {
 
 void campoInvalido(std::string_view campo, std::string_view problema) {
@@ -9,6 +11,8 @@ void campoInvalido(std::string_view campo, std::string_view problema) {
   detail += problema;
   throw ErroHttp(422, detail, "campo_invalido");
 }
+
+void recusar(std::string detail, std::string codigo) { throw ErroHttp(422, std::move(detail), std::move(codigo)); }
 
 std::string aparar(std::string_view texto) {
   constexpr std::string_view brancos = " \t\r\n\f\v";

@@ -6,16 +6,14 @@
 #include "cep/cep.hpp"
 #include "clientes/documento.hpp"
 #include "clientes/uf.hpp"
+#include "comum/campos_json.hpp"
 #include "comum/email.hpp"
-#include "comum/http_json.hpp"
 
 namespace estudix::clientes {
 
-namespace {
+using http::recusar;
 
-[[noreturn]] void recusar(const std::string& detail, const std::string& codigo) {
-  throw http::ErroHttp(422, detail, codigo);
-}
+namespace {
 
 bool dataIsoValida(const std::string& texto) {
   int ano = 0;

@@ -12,14 +12,11 @@ namespace {
 
 using http::Json;
 using http::presente;
+using http::recusar;
 
 constexpr std::array<std::string_view, 3> kCategorias{"studio", "externo", "evento"};
 // Far above any real price; keeps cents well inside 64 bits.
 constexpr double kMaiorValorEmReais = 1e9;
-
-[[noreturn]] void recusar(const std::string& detail, const std::string& codigo) {
-  throw http::ErroHttp(422, detail, codigo);
-}
 
 // A non-negative finite number, or none when absent, null, of another type or out of range.
 std::optional<double> numeroNaoNegativo(const Json& corpo, std::string_view campo) {

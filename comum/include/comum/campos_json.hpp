@@ -33,5 +33,7 @@ std::string aparar(std::string_view texto);
 std::optional<std::size_t> contarCaracteres(std::string_view texto);
 
 [[noreturn]] void campoInvalido(std::string_view campo, std::string_view problema);
+// A value the resource's own rules refuse: 422 with the message the page shows and a codigo of its own.
+[[noreturn]] void recusar(std::string detail, std::string codigo);
 
 }  // namespace estudix::http
