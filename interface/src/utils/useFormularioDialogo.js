@@ -1,0 +1,31 @@
+/**
+ * useFormularioDialogo(aberto, form, { aoAbrir, validar, aoEnviar }): what a form dialog does with its form.
+ * Each time the dialog opens (at once, when it starts open) the messages are cleared and `aoAbrir()` refills
+ * the form; editing a field clears its message; `enviar()` shows the messages of `validar(form)` and, only
+ * when there are none, calls `aoEnviar()`.
+ */
+import { ref, watch } from 'vue'
+import { useLimparErros } from './useLimparErros'
+import { temErros } from './validators'
+
+export function useFormularioDialogo(aberto, form, { aoAbrir, validar, aoEnviar }) {
+  const erros = ref({})
+  useLimparErros(form, erros)
+
+  watch(
+    aberto,
+    (estaAberto) => {
+      if (!estaAberto) return
+      erros.value = {}
+      aoAbrir()
+    },
+    { immediate: true },
+  )
+
+  function enviar() {
+    erros.value = validar(form)
+    if (!temErros(erros.value)) aoEnviar()
+  }
+
+  return { erros, enviar }
+}
