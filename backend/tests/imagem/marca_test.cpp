@@ -53,7 +53,6 @@ json textoBranco(const std::string& posicao) {
 }
 
 TEST(MarcaTexto, CantoInferiorDireitoComCorEOpacidade) {
-  // 1,600 px wide: the preview's reference width, so lengths are the preset's own.
   const Caixa c = marcados(processarPreta(textoBranco("inferior-direita"), 1600, 1000));
   ASSERT_GT(c.n, 500);
   // White at 50 % over black: the middle of a stroke is half grey.
@@ -63,8 +62,8 @@ TEST(MarcaTexto, CantoInferiorDireitoComCorEOpacidade) {
   EXPECT_GE(c.x1, 1600 - 40 - 12);
   EXPECT_LE(c.y1, 1000 - 40 + 2);
   EXPECT_GE(c.y1, 1000 - 40 - 25);
-  // The font is 36 x 1.6 px, as the preview draws it at this width: capitals about 0.73 of that.
-  EXPECT_NEAR(c.y1 - c.y0, 36 * 1.6 * 0.95, 12);
+  // A 36 px font: capitals and the accent span about 0.95 of it.
+  EXPECT_NEAR(c.y1 - c.y0, 36 * 0.95, 8);
 }
 
 TEST(MarcaTexto, CorOpacaSaiNaCorPedida) {
@@ -102,11 +101,12 @@ TEST(MarcaTexto, NovePosicoesCaemNoTercoCerto) {
   }
 }
 
-TEST(MarcaTexto, TamanhoEMargemAcompanhamALarguraDaFoto) {
+TEST(MarcaTexto, TamanhoEMargemSaoPixelsDaFoto) {
+  // The same preset on a photo twice as wide: the same text width and the same distance from the edge.
   const Caixa estreita = marcados(processarPreta(textoBranco("inferior-direita"), 1600, 1000));
   const Caixa larga = marcados(processarPreta(textoBranco("inferior-direita"), 3200, 2000));
-  EXPECT_NEAR((larga.x1 - larga.x0) / double(estreita.x1 - estreita.x0), 2.0, 0.08);
-  EXPECT_NEAR((3200 - larga.x1) / double(1600 - estreita.x1), 2.0, 0.35);
+  EXPECT_NEAR((larga.x1 - larga.x0) / double(estreita.x1 - estreita.x0), 1.0, 0.05);
+  EXPECT_NEAR(3200 - larga.x1, 1600 - estreita.x1, 3);
 }
 
 TEST(MarcaTexto, MiniaturaMostraAMarca) {
