@@ -61,7 +61,12 @@ async function esperarDriver(porta, processo, saida) {
  */
 export async function iniciarHost({ ambiente = {}, executavel = join(pastaApp, 'estudix'), dados } = {}) {
   await travarSessao()
-  // A backend left over from another run would answer this session's requests with its own data.
+  // A backend left over from another run would answer this session's requests with its own data. The previous
+  // session's backend may still be on its way out, so give it a few seconds before refusing.
+  const limitePorta = Date.now() + 10000
+  while ((await portaDoBackendOcupada()) && Date.now() < limitePorta) {
+    await new Promise((r) => setTimeout(r, 250))
+  }
   if (await portaDoBackendOcupada()) {
     throw new Error('a porta 8001 já está em uso: um estudix-backend de outra execução ficou rodando? ' +
       '(veja `ss -ltnp | grep 8001`)')
