@@ -1,5 +1,8 @@
 // estudix-backend: started by the desktop host with no arguments; everything it needs comes from the
 // environment (see servidor/configuracao.hpp).
+#include <unistd.h>
+
+#include <chrono>
 #include <csignal>
 #include <exception>
 #include <iostream>
@@ -26,6 +29,17 @@ void pararAoReceberSinal(estudix::backend::ServidorBackend& servidor) {
   }).detach();
 }
 
+// The host stops the backend when its window closes; if the host dies without closing (killed, its display
+// gone), the backend is handed to another parent. Left running, it would keep port 8001 and its database busy
+// for the next start, so it stops on its own once the process that started it is gone.
+void pararQuandoOPaiSumir(estudix::backend::ServidorBackend& servidor) {
+  const pid_t pai = getppid();
+  std::thread([&servidor, pai] {
+    while (getppid() == pai) std::this_thread::sleep_for(std::chrono::seconds(1));
+    servidor.parar();
+  }).detach();
+}
+
 }  // namespace
 
 int main() {
@@ -35,6 +49,7 @@ int main() {
     estudix::backend::Nucleo nucleo(estudix::backend::lerConfiguracaoDoAmbiente());
     estudix::backend::ServidorBackend servidor(nucleo);
     pararAoReceberSinal(servidor);
+    pararQuandoOPaiSumir(servidor);
     return servidor.ouvir() ? 0 : 1;
   } catch (const std::exception& erro) {
     std::cerr << "estudix-backend: " << erro.what() << '\n';

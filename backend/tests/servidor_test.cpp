@@ -1,6 +1,10 @@
 // The rules every endpoint shares: health, Host check, bearer token, JSON error bodies.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <csignal>
+#include <thread>
+
 #include "processo_teste.hpp"
 
 using namespace teste;
@@ -99,4 +103,25 @@ TEST_F(ServidorTest, CorpoRuimNoLoginE4xxComDetail) {
   }
   // The server is still there after all of it.
   EXPECT_EQ(backend_->pedir("GET", "/health").status, 200);
+}
+
+// A host that dies without closing its window (killed, display gone) must not leave its backend holding the
+// port: the backend notices it was orphaned and stops by itself.
+TEST(ServidorOrfao, ParaQuandoOProcessoQueOIniciouMorre) {
+  PastaTemporaria pasta;
+  const int porta = portaLivre();
+  const std::string lancador = "\"" ESTUDIX_BACKEND_EXE "\" & sleep 60";
+  Processo pai("/bin/sh", {"-c", lancador},
+               {{"XDG_DATA_HOME", pasta.caminho.string()}, {"ESTUDIX_PORTA", std::to_string(porta)}});
+  ASSERT_TRUE(esperarSaude(porta));
+  pai.terminar(SIGKILL);
+
+  httplib::Client cliente("127.0.0.1", porta);
+  cliente.set_connection_timeout(1);
+  bool parou = false;
+  for (int i = 0; i < 50 && !parou; ++i) {
+    parou = !cliente.Get("/health", {{"Host", "127.0.0.1:" + std::to_string(porta)}});
+    if (!parou) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+  EXPECT_TRUE(parou) << "o backend continuou ouvindo depois que o processo pai morreu";
 }
