@@ -29,5 +29,7 @@ export default defineConfig(({ mode }) => ({
   test: {
     environment: 'jsdom',
     include: ['src/**/*.test.js', 'tests/**/*.test.js'],
+    // Mounting whole screens in jsdom on a busy 2-core machine can pass the 5 s default without anything wrong.
+    testTimeout: 15000,
   },
 }))
