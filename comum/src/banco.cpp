@@ -1,5 +1,7 @@
 #include "comum/banco.hpp"
 
+#include "comum/ordenacao.hpp"
+
 namespace estudix::banco {
 
 namespace {
@@ -90,6 +92,14 @@ Conexao::Conexao(const std::filesystem::path& arquivo) {
   }
   sqlite3_extended_result_codes(db_, 1);
   sqlite3_busy_timeout(db_, 5000);
+  // Names sort the Portuguese way in every list: ORDER BY nome COLLATE PORTUGUES.
+  sqlite3_create_collation_v2(
+      db_, "PORTUGUES", SQLITE_UTF8, nullptr,
+      [](void*, int na, const void* a, int nb, const void* b) {
+        return compararPortugues(std::string_view(static_cast<const char*>(a), static_cast<std::size_t>(na)),
+                                 std::string_view(static_cast<const char*>(b), static_cast<std::size_t>(nb)));
+      },
+      nullptr);
   try {
     // FULL: a change reported as saved survives a power cut or a killed process, not only a clean exit.
     executarScript("PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL; PRAGMA foreign_keys=ON;");

@@ -139,3 +139,17 @@ TEST_F(BancoTest, ArquivoQueNaoEBancoERecusadoComErro) {
   { std::ofstream(arquivo()) << std::string(4096, 'x'); }
   EXPECT_THROW(Banco(arquivo(), kMigracoes), ErroBanco);
 }
+
+namespace {
+
+TEST_F(BancoTest, OrdenaNomesDoJeitoPortugues) {
+  Conexao conexao(arquivo());
+  conexao.executarScript("CREATE TABLE p (nome TEXT); INSERT INTO p VALUES ('Zeca'), ('Érica'), ('bruno'), "
+                         "('Ângela'), ('angela'), ('Çamila'), ('Carla');");
+  auto comando = conexao.preparar("SELECT nome FROM p ORDER BY nome COLLATE PORTUGUES");
+  std::vector<std::string> nomes;
+  while (comando.proximaLinha()) nomes.push_back(comando.texto(0));
+  EXPECT_EQ(nomes, (std::vector<std::string>{"angela", "Ângela", "bruno", "Çamila", "Carla", "Érica", "Zeca"}));
+}
+
+}  // namespace
