@@ -1,4 +1,4 @@
-import { afterEach, describe, expect, it } from 'vitest'
+import { afterEach, describe, expect, it, vi } from 'vitest'
 import { defineComponent, h, nextTick, ref } from 'vue'
 import { enableAutoUnmount, mount } from '@vue/test-utils'
 import {
@@ -186,11 +186,67 @@ describe('UiModal', () => {
     expect(dialogos()[0].textContent).toContain('corpo A')
   })
 
-  it('closes every open modal on one Escape', async () => {
+  const teclar = (key, campos = {}) => document.dispatchEvent(new KeyboardEvent('keydown', { key, cancelable: true, ...campos }))
+
+  it('one Escape closes only the topmost open modal', async () => {
     mount(Tela, { attachTo: document.body })
-    document.dispatchEvent(new KeyboardEvent('keydown', { key: 'Escape' }))
+    teclar('Escape')
+    await nextTick()
+    expect([...dialogos()].map((d) => d.textContent)).toEqual([expect.stringContaining('corpo A')])
+    teclar('Escape')
     await nextTick()
     expect(dialogos()).toHaveLength(0)
+  })
+
+  it('holds focus: in on opening, Tab cycles inside, back to the opener on closing', async () => {
+    const abridor = document.createElement('button')
+    document.body.append(abridor)
+    abridor.focus()
+    const Form = defineComponent({
+      setup() {
+        const aberto = ref(false)
+        return { aberto, abrir: () => (aberto.value = true) }
+      },
+      render() {
+        return h(UiModal, { modelValue: this.aberto, 'onUpdate:modelValue': (v) => (this.aberto = v) }, () => [
+          h('input', { id: 'm-a' }),
+          h('input', { id: 'm-b' }),
+        ])
+      },
+    })
+    const tela = mount(Form, { attachTo: document.body })
+    tela.vm.abrir()
+    await nextTick()
+    await nextTick()
+    expect(document.activeElement.id).toBe('m-a')
+    // Forward from the last control and backward from the first wrap around, never leaving the dialog.
+    const fechar = document.querySelector('[aria-label="Fechar"]')
+    document.getElementById('m-b').focus()
+    teclar('Tab')
+    expect(document.activeElement).toBe(fechar)
+    teclar('Tab', { shiftKey: true })
+    expect(document.activeElement.id).toBe('m-b')
+    abridor.focus()
+    teclar('Tab')
+    expect(document.querySelector('[role="dialog"]').contains(document.activeElement)).toBe(true)
+    teclar('Escape')
+    await nextTick()
+    expect(document.activeElement).toBe(abridor)
+  })
+
+  it.each([
+    ['without changes it closes at once', false, true, [[false]], 0],
+    ['with changes, confirmed', true, true, [[false]], 1],
+    ['with changes, refused', true, false, undefined, 1],
+  ])('%s', async (_caso, alterado, confirma, emitido, perguntas) => {
+    const confirmar = vi.spyOn(window, 'confirm').mockReturnValue(confirma)
+    const modal = mount(UiModal, { props: { modelValue: true, alterado }, attachTo: document.body })
+    teclar('Escape')
+    expect(modal.emitted('update:modelValue')).toEqual(emitido)
+    expect(confirmar).toHaveBeenCalledTimes(perguntas)
+    if (perguntas) expect(confirmar).toHaveBeenCalledWith('Descartar as alterações?')
+    confirmar.mockRestore()
+    modal.unmount()
   })
 
   it('closes on a press that starts on the overlay, not on one that starts inside the box', async () => {
