@@ -4,6 +4,8 @@ import { enableAutoUnmount, mount } from '@vue/test-utils'
 import {
   UiButton,
   UiCheckbox,
+  UiData,
+  UiHora,
   UiField,
   UiInput,
   UiModal,
@@ -345,5 +347,48 @@ describe('icons', () => {
   it('are found by their kebab-case name', () => {
     expect(iconePorNome('camera')).toBe(Camera)
     expect(iconePorNome('nao-existe')).toBeUndefined()
+  })
+})
+
+describe('UiData and UiHora', () => {
+  async function digitar(entrada, texto) {
+    entrada.element.value = texto
+    await entrada.trigger('input')
+  }
+
+  it('a date is typed as dd/mm/aaaa and kept as ISO; a stored one is shown the same way', async () => {
+    const campo = mount(UiData, { props: { modelValue: '2001-12-25', rotulo: 'Nascimento' } })
+    const entrada = campo.find('input')
+    expect(entrada.element.value).toBe('25/12/2001')
+    await digitar(entrada, '15031990')
+    expect(entrada.element.value).toBe('15/03/1990')
+    expect(campo.emitted('update:modelValue').at(-1)).toEqual(['1990-03-15'])
+    await digitar(entrada, '31/02/1990')
+    await entrada.trigger('blur')
+    expect(campo.emitted('update:modelValue').at(-1)).toEqual([''])
+    expect(campo.text()).toContain('Data inválida: use dd/mm/aaaa')
+  })
+
+  it('the calendar is Portuguese, starts on Sunday and picks a day', async () => {
+    const campo = mount(UiData, { props: { modelValue: '2026-03-10' } })
+    await campo.find('button[aria-label="Abrir calendário"]').trigger('click')
+    expect(campo.find('[data-mes]').text()).toBe('março de 2026')
+    expect(campo.findAll('th').map((th) => th.text()).join('')).toBe('DSTQQSS')
+    await campo.find('button[aria-label="Próximo mês"]').trigger('click')
+    await campo.find('[data-dia="2026-04-21"]').trigger('click')
+    expect(campo.emitted('update:modelValue').at(-1)).toEqual(['2026-04-21'])
+    expect(campo.find('input').element.value).toBe('21/04/2026')
+    expect(campo.find('[data-calendario]').exists()).toBe(false)
+  })
+
+  it('a time is 24-hour HH:MM', async () => {
+    const campo = mount(UiHora, { props: { modelValue: '' } })
+    const entrada = campo.find('input')
+    await digitar(entrada, '1830')
+    expect([entrada.element.value, campo.emitted('update:modelValue').at(-1)]).toEqual(['18:30', ['18:30']])
+    await digitar(entrada, '2500')
+    await entrada.trigger('blur')
+    expect(campo.emitted('update:modelValue').at(-1)).toEqual([''])
+    expect(campo.text()).toContain('Hora inválida')
   })
 })
