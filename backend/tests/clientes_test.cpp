@@ -113,6 +113,9 @@ TEST_F(ClientesTest, CorpoInvalidoE422ComMensagemENadaEGuardado) {
       {"/pj", {{"cnpj", "11222333000181"}, {"razao_social", "X"}}, false, "não tem dados de pessoa jurídica"},
       {"/pj/cnpj", "11222333000182", true, "CNPJ inválido"},
       {"/pj/cnpj", "1122233300018", true, "CNPJ inválido"},
+      {"/pj/cnpj", "12.ABC.345/01DE-36", true, "CNPJ inválido"},
+      {"/pj/cnpj", "12.ABC.345/01D3-35", true, "CNPJ inválido"},
+      {"/pj/cnpj", "12ABC34501DEAB", true, "CNPJ inválido"},
       {"/pj/razao_social", " ", true, "Informe a razão social"},
       {"/email", "sem-arroba", false, "E-mail inválido"},
       {"/enderecos/0", Json{{"cidade", "São Paulo"}, {"uf", "SP"}}, false, "Informe o logradouro"},
@@ -144,11 +147,15 @@ TEST_F(ClientesTest, ListaSoAtivosPorNomeEBuscaLiteral) {
   const auto carla = criar(clientePf("Carla"));
   criar(clientePf("Foto 100% Arte"));
   criar(clientePf("Foto 1000 Arte"));
+  criar(clientePf("Zeca"));
+  criar(clientePf("Érica"));
+  criar(clientePf("Ângela"));
   ASSERT_EQ(pedir("PATCH", caminho(carla), Json{{"ativo", false}}).status, 200);
 
+  // Accents and case folded: "Ângela" beside "ana", "Érica" before "Foto", never after "Zeca".
   EXPECT_EQ(nomes(pedir("GET", "/clientes/").corpo),
-            (std::vector<std::string>{"ana", "Bruno", "Foto 100% Arte", "Foto 1000 Arte"}));
-  EXPECT_EQ(nomes(pedir("GET", "/clientes/?incluir_inativos=true").corpo).size(), 5u);
+            (std::vector<std::string>{"ana", "Ângela", "Bruno", "Érica", "Foto 100% Arte", "Foto 1000 Arte", "Zeca"}));
+  EXPECT_EQ(nomes(pedir("GET", "/clientes/?incluir_inativos=true").corpo).size(), 8u);
 
   const std::vector<std::pair<std::string, std::vector<std::string>>> buscas{
       {"busca=876", {"Bruno"}},
@@ -291,4 +298,37 @@ TEST_F(ClientesTest, ExcluiSemHistoricoERecusaComHistorico) {
   }
   EXPECT_NE(pedir("DELETE", caminho(comEnsaio)).corpo.value("detail", "").find("ensaios"), std::string::npos);
   EXPECT_EQ(backend_->pedir("DELETE", caminho(comEnsaio)).status, 401);
+}
+
+TEST_F(ClientesTest, AlphanumericCnpjIsStoredBareAndUpperCase) {
+  for (const auto& [enviado, guardado] : std::vector<std::pair<std::string, std::string>>{
+           {"12.abc.345/01de-35", "12ABC34501DE35"}, {"00.000.000/E08G-12", "00000000E08G12"}}) {
+    auto corpo = clientePj("Empresa " + guardado);
+    corpo["pj"]["cnpj"] = enviado;
+    EXPECT_EQ(obter(criar(corpo))["pj"]["cnpj"], guardado) << enviado;
+  }
+}
+
+TEST_F(ClientesTest, TellsWhoElseHasADocument) {
+  const auto maria = criar(clientePf("Maria"));
+  const auto outra = criar(clientePf("Outra Maria"));
+  ASSERT_EQ(pedir("PATCH", caminho(outra), Json{{"ativo", false}}).status, 200);
+  auto pj = clientePj("Luz");
+  pj["pj"]["cnpj"] = "12ABC34501DE35";
+  const auto luz = criar(pj);
+  const Json mariaJson{{"id", maria}, {"nome", "Maria"}, {"ativo", true}};
+  const Json outraJson{{"id", outra}, {"nome", "Outra Maria"}, {"ativo", false}};
+  const std::vector<std::pair<std::string, Json>> consultas{
+      {"documento=529.982.247-25", Json::array({mariaJson, outraJson})},
+      {"documento=52998224725&exceto=" + std::to_string(maria), Json::array({outraJson})},
+      {"documento=12.abc.345/01de-35", Json::array({{{"id", luz}, {"nome", "Luz"}, {"ativo", true}}})},
+      {"documento=39053344705", Json::array()},
+  };
+  for (const auto& [consulta, esperado] : consultas) {
+    auto r = pedir("GET", "/clientes/com-documento?" + consulta);
+    ASSERT_EQ(r.status, 200) << consulta << r.texto;
+    EXPECT_EQ(r.corpo, esperado) << consulta;
+  }
+  for (const char* invalida : {"documento=", "documento=...", "documento=1&exceto=x"})
+    EXPECT_EQ(pedir("GET", std::string("/clientes/com-documento?") + invalida).status, 422) << invalida;
 }

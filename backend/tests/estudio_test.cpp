@@ -65,7 +65,7 @@ TEST_F(EstudioTest, RegistroInvalidoE422SemAlterarOGuardado) {
   ASSERT_EQ(backend_->pedirJson("PUT", "/estudio/", token_, kEstudioCompleto).status, 200);
   const std::vector<std::pair<std::string, Json>> trocas{
       {"nome_fantasia", nullptr}, {"nome_fantasia", "   "},        {"nome_fantasia", 12},
-      {"cnpj", "11.222.333/0001-81"}, {"cnpj", "1122233300018"}, {"cnpj", "11222333000182"}, {"telefone", "(11) 99999-0000"},
+      {"cnpj", "11.222.333/0001-81"}, {"cnpj", "1122233300018"}, {"cnpj", "11222333000182"}, {"cnpj", "12abc34501de35"}, {"telefone", "(11) 99999-0000"},
       {"email", "sem-arroba"},    {"uf", "sp"},                  {"uf", "SPX"},             {"uf", "XX"},
       {"cidade", Json::array()},  {"site", Json::object()},      {"instagram", true},
   };

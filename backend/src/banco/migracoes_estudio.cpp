@@ -9,7 +9,7 @@ namespace estudix::backend {
 
 namespace {
 
-constexpr std::array<banco::Migracao, 4> kMigracoes{{
+constexpr std::array<banco::Migracao, 5> kMigracoes{{
     // The studio profile: a single row, created by the first save.
     {1, R"sql(
       CREATE TABLE estudio (
@@ -29,6 +29,7 @@ constexpr std::array<banco::Migracao, 4> kMigracoes{{
     {2, clientes::kEsquemaClientes},
     {3, cep::kEsquemaCep},
     {4, pacotes::kEsquemaPacotes},
+    {5, clientes::kIndiceClientesPortugues},
 }};
 
 }  // namespace

@@ -29,6 +29,14 @@ std::optional<std::string> digitosOpcionais(const Json& corpo, std::string_view 
   return digitos.empty() ? *texto : digitos;
 }
 
+// A CNPJ's digits and letters upper-cased; like digitosOpcionais, a text with none is kept for validation.
+std::optional<std::string> documentoOpcional(const Json& corpo, std::string_view campo) {
+  const auto texto = textoOpcional(corpo, campo, kCurto);
+  if (!texto) return std::nullopt;
+  std::string documento = documentoSemMascara(*texto);
+  return documento.empty() ? *texto : documento;
+}
+
 std::string maiusculas(std::string texto) {
   std::transform(texto.begin(), texto.end(), texto.begin(), [](unsigned char c) { return std::toupper(c); });
   return texto;
@@ -56,7 +64,7 @@ std::optional<DadosPj> lerPj(const Json& corpo) {
   const Json* pj = objetoOpcional(corpo, "pj");
   if (!pj) return std::nullopt;
   return DadosPj{
-      .cnpj = digitosOpcionais(*pj, "cnpj").value_or(""),
+      .cnpj = documentoOpcional(*pj, "cnpj").value_or(""),
       .razao_social = textoOpcional(*pj, "razao_social", kMedio).value_or(""),
       .inscricao_estadual = textoOpcional(*pj, "inscricao_estadual", kCurto),
       .contato_nome = textoOpcional(*pj, "contato_nome", kMedio),

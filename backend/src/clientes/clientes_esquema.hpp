@@ -44,4 +44,10 @@ inline constexpr std::string_view kEsquemaClientes = R"sql(
   CREATE INDEX enderecos_por_cliente ON enderecos (cliente_id, id);
 )sql";
 
+// The clients' name index in the order the lists use: accents and case folded the Portuguese way.
+inline constexpr std::string_view kIndiceClientesPortugues = R"sql(
+  DROP INDEX IF EXISTS clientes_por_nome;
+  CREATE INDEX clientes_por_nome ON clientes (nome COLLATE PORTUGUES, id);
+)sql";
+
 }  // namespace estudix::clientes

@@ -104,7 +104,7 @@ void percorrerClientes(banco::Conexao& conexao, const FiltroClientes& filtro,
       "SELECT " + std::string(kColunasCliente) +
       " FROM clientes WHERE (?1 OR ativo = 1)"
       " AND (?2 IS NULL OR nome LIKE ?2 ESCAPE '\\' OR email LIKE ?2 ESCAPE '\\' OR telefone LIKE ?2 ESCAPE '\\')"
-      " ORDER BY nome COLLATE NOCASE, id");
+      " ORDER BY nome COLLATE PORTUGUES, id");
   comando.com(filtro.incluirInativos ? 1 : 0, padrao);
   while (comando.proximaLinha()) {
     Cliente cliente = lerCliente(comando);
@@ -112,6 +112,18 @@ void percorrerClientes(banco::Conexao& conexao, const FiltroClientes& filtro,
       cliente.enderecos = std::move(proprios->second);
     visitar(cliente);
   }
+}
+
+std::vector<ClienteResumido> clientesComDocumento(banco::Conexao& conexao, const std::string& documento,
+                                                  std::optional<std::int64_t> exceto) {
+  auto comando = conexao.preparar(
+      "SELECT id, nome, ativo FROM clientes WHERE (cpf = ?1 OR cnpj = ?1) AND (?2 IS NULL OR id <> ?2)"
+      " ORDER BY nome COLLATE PORTUGUES, id");
+  comando.com(documento, exceto);
+  std::vector<ClienteResumido> encontrados;
+  while (comando.proximaLinha())
+    encontrados.push_back({comando.inteiro(0), comando.texto(1), comando.inteiro(2) != 0});
+  return encontrados;
 }
 
 std::optional<Cliente> obterCliente(banco::Conexao& conexao, std::int64_t id) {

@@ -23,6 +23,15 @@ void percorrerClientes(banco::Conexao& conexao, const FiltroClientes& filtro,
                        const std::function<void(const Cliente&)>& visitar);
 std::optional<Cliente> obterCliente(banco::Conexao& conexao, std::int64_t id);
 
+struct ClienteResumido {
+  std::int64_t id = 0;
+  std::string nome;
+  bool ativo = true;
+};
+// The clients, active or not, whose CPF or CNPJ is `documento` (bare, upper-case), but `exceto`, by name.
+std::vector<ClienteResumido> clientesComDocumento(banco::Conexao& conexao, const std::string& documento,
+                                                  std::optional<std::int64_t> exceto);
+
 // Stores the client and its addresses; fills in and returns the new id.
 std::int64_t inserirCliente(banco::Conexao& conexao, Cliente& cliente);
 // Writes the client's own fields (never its kind nor its addresses).

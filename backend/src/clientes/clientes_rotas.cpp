@@ -2,6 +2,7 @@
 #include <string>
 
 #include "clientes/cliente_json.hpp"
+#include "clientes/documento.hpp"
 #include "clientes/clientes_repositorio.hpp"
 #include "clientes/historico_cliente.hpp"
 #include "clientes/validacao_cliente.hpp"
@@ -56,6 +57,26 @@ void listar(const Contexto& ctx, const httplib::Request& req, httplib::Response&
 void obter(const Contexto& ctx, const httplib::Request& req, httplib::Response& res) {
   const auto id = idDoCaminho(req);
   responderTexto(res, clientes::textoJson(ctx.estudio.ler([&](banco::Conexao& c) { return clienteExistente(c, id); })));
+}
+
+// Who else has this CPF or CNPJ: every path that creates or edits a client warns before keeping a duplicate.
+// `documento` may carry its mask; `exceto` leaves out the client being edited.
+void comDocumento(const Contexto& ctx, const httplib::Request& req, httplib::Response& res) {
+  const auto documento = clientes::documentoSemMascara(req.get_param_value("documento"));
+  if (documento.empty()) http::campoInvalido("documento", "é obrigatório.");
+  std::optional<std::int64_t> exceto;
+  if (req.has_param("exceto")) {
+    const auto texto = req.get_param_value("exceto");
+    if (texto.empty() || texto.size() > 18 || clientes::apenasDigitos(texto) != texto)
+      http::campoInvalido("exceto", "deve ser o id de um cliente.");
+    exceto = std::stoll(texto);
+  }
+  const auto encontrados =
+      ctx.estudio.ler([&](banco::Conexao& c) { return clientes::clientesComDocumento(c, documento, exceto); });
+  Json lista = Json::array();
+  for (const auto& cliente : encontrados)
+    lista.push_back({{"id", cliente.id}, {"nome", cliente.nome}, {"ativo", cliente.ativo}});
+  http::responderJson(res, lista);
 }
 
 void criar(const Contexto& ctx, const httplib::Request& req, httplib::Response& res) {
@@ -137,6 +158,7 @@ void registrarRotasClientes(Rotas& rotas) {
   const std::string item = std::string("/clientes/") + kPadraoId;
   const std::string enderecos = item + "/enderecos";
   rotas.protegida(Metodo::Get, "/clientes/", listar);
+  rotas.protegida(Metodo::Get, "/clientes/com-documento", comDocumento);
   rotas.protegida(Metodo::Post, "/clientes/", criar);
   rotas.protegida(Metodo::Get, item, obter);
   rotas.protegida(Metodo::Patch, item, atualizar);

@@ -9,7 +9,8 @@ namespace estudix::clientes {
 
 namespace {
 
-// Weighted sum modulo 11; a remainder below 2 gives 0, otherwise 11 minus the remainder.
+// Weighted sum modulo 11; a remainder below 2 gives 0, otherwise 11 minus the remainder. A letter weighs its
+// code minus 48, as a digit does.
 int digitoVerificador(std::string_view digitos, std::span<const int> pesos) {
   int soma = 0;
   for (std::size_t i = 0; i < pesos.size(); ++i) soma += (digitos[i] - '0') * pesos[i];
@@ -17,11 +18,17 @@ int digitoVerificador(std::string_view digitos, std::span<const int> pesos) {
   return resto < 2 ? 0 : 11 - resto;
 }
 
-// A document of `tamanho` digits whose two last digits check the ones before them. The weights
-// of the second check digit are those of the first with one more weight in front.
-bool documentoValido(std::string_view texto, std::size_t tamanho, std::span<const int> pesosSegundo) {
-  const std::string digitos = apenasDigitos(texto);
+bool digito(char c) { return c >= '0' && c <= '9'; }
+bool letraOuDigito(char c) { return digito(c) || (c >= 'A' && c <= 'Z'); }
+
+// A document whose two last characters are digits checking the ones before them (which pass `base`). The
+// weights of the second check digit are those of the first with one more weight in front.
+bool documentoValido(const std::string& digitos, std::span<const int> pesosSegundo, bool (*base)(char)) {
+  const std::size_t tamanho = pesosSegundo.size() + 1;
   if (digitos.size() != tamanho) return false;
+  if (!std::all_of(digitos.begin(), digitos.end() - 2, base) || !digito(digitos[tamanho - 2]) ||
+      !digito(digitos[tamanho - 1]))
+    return false;
   // Repeated digits pass the arithmetic but are never issued.
   if (std::all_of(digitos.begin(), digitos.end(), [&](char c) { return c == digitos[0]; })) return false;
   const auto pesosPrimeiro = pesosSegundo.subspan(1);
@@ -41,8 +48,19 @@ std::string apenasDigitos(std::string_view texto) {
   return digitos;
 }
 
-bool cpfValido(std::string_view texto) { return documentoValido(texto, 11, kPesosCpf); }
+std::string documentoSemMascara(std::string_view texto) {
+  std::string documento;
+  for (const char c : texto) {
+    const char maiuscula = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    if (letraOuDigito(maiuscula)) documento.push_back(maiuscula);
+  }
+  return documento;
+}
 
-bool cnpjValido(std::string_view texto) { return documentoValido(texto, 14, kPesosCnpj); }
+bool cpfValido(std::string_view texto) { return documentoValido(apenasDigitos(texto), kPesosCpf, digito); }
+
+bool cnpjValido(std::string_view texto) {
+  return documentoValido(documentoSemMascara(texto), kPesosCnpj, letraOuDigito);
+}
 
 }  // namespace estudix::clientes

@@ -15,7 +15,13 @@ std::string apenasDigitos(std::string_view texto);
 // two digits are the CPF check digits of the first nine.
 bool cpfValido(std::string_view texto);
 
-// Same test for a CNPJ: 14 digits, not all equal, valid check digits.
+// A document as stored: its digits and letters, upper-cased, punctuation dropped ("12.abc.345/01de-35" →
+// "12ABC34501DE35").
+std::string documentoSemMascara(std::string_view texto);
+
+// Same test for a CNPJ (punctuation ignored, letters in any case): 12 letters or digits and two numeric check
+// digits, not all equal. Since July 2026 CNPJs may carry letters; each character weighs its code minus 48
+// ('0'–'9' their value, 'A' 17 … 'Z' 42), so numeric CNPJs check as before.
 bool cnpjValido(std::string_view texto);
 
 }  // namespace estudix::clientes

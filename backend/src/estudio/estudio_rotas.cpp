@@ -20,8 +20,8 @@ Estudio estudioDoCorpo(const Json& corpo) {
   e.nome_fantasia = http::textoObrigatorio(corpo, "nome_fantasia", 200);
   e.razao_social = http::textoOpcional(corpo, "razao_social", 200);
   e.cnpj = http::textoOpcional(corpo, "cnpj", 14);
-  if (e.cnpj && !(soDigitos(*e.cnpj) && clientes::cnpjValido(*e.cnpj)))
-    http::campoInvalido("cnpj", "deve ser um CNPJ válido de 14 dígitos, sem pontuação.");
+  if (e.cnpj && !(clientes::documentoSemMascara(*e.cnpj) == *e.cnpj && clientes::cnpjValido(*e.cnpj)))
+    http::campoInvalido("cnpj", "deve ser um CNPJ válido de 14 caracteres, em maiúsculas e sem pontuação.");
   e.telefone = http::textoOpcional(corpo, "telefone", 15);
   if (e.telefone && !soDigitos(*e.telefone)) http::campoInvalido("telefone", "deve ter só dígitos.");
   e.email = http::textoOpcional(corpo, "email", 254);

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "comum/campos_json.hpp"
+#include "comum/dinheiro.hpp"
 
 namespace estudix::pacotes {
 
@@ -15,19 +16,17 @@ using http::presente;
 using http::recusar;
 
 constexpr std::array<std::string_view, 3> kCategorias{"studio", "externo", "evento"};
-// Far above any real price; keeps cents well inside 64 bits.
-constexpr double kMaiorValorEmReais = 1e9;
+// Far above any real count of photos.
+constexpr double kMaiorQuantidade = 1e9;
 
 // A non-negative finite number, or none when absent, null, of another type or out of range.
 std::optional<double> numeroNaoNegativo(const Json& corpo, std::string_view campo) {
   const auto item = corpo.find(campo);
   if (item == corpo.end() || !item->is_number()) return std::nullopt;
   const double valor = item->get<double>();
-  if (!std::isfinite(valor) || valor < 0 || valor > kMaiorValorEmReais) return std::nullopt;
+  if (!std::isfinite(valor) || valor < 0 || valor > kMaiorQuantidade) return std::nullopt;
   return valor;
 }
-
-std::int64_t centavos(double reais) { return std::llround(reais * 100); }
 
 void lerNome(Pacote& pacote, const Json& corpo) {
   auto nome = http::textoOpcional(corpo, "nome", 200);
@@ -51,20 +50,11 @@ void lerFotosIncluidas(Pacote& pacote, const Json& corpo) {
   pacote.fotosIncluidas = static_cast<std::int64_t>(*fotos);
 }
 
-void lerPreco(Pacote& pacote, const Json& corpo) {
-  const auto preco = numeroNaoNegativo(corpo, "preco");
-  if (!preco) recusar("Informe o valor do pacote", "preco_invalido");
-  pacote.precoCentavos = centavos(*preco);
-}
+// Amounts go through the shared money reader: a third decimal or a negative price is refused, never rounded.
+void lerPreco(Pacote& pacote, const Json& corpo) { pacote.precoCentavos = http::dinheiroObrigatorio(corpo, "preco"); }
 
 void lerPrecoFotoExtra(Pacote& pacote, const Json& corpo) {
-  if (corpo.at("preco_foto_extra").is_null()) {
-    pacote.precoFotoExtraCentavos.reset();
-    return;
-  }
-  const auto extra = numeroNaoNegativo(corpo, "preco_foto_extra");
-  if (!extra) recusar("Valor inválido", "preco_foto_extra_invalido");
-  pacote.precoFotoExtraCentavos = centavos(*extra);
+  pacote.precoFotoExtraCentavos = http::dinheiroOpcional(corpo, "preco_foto_extra");
 }
 
 }  // namespace
@@ -90,7 +80,7 @@ void aplicarAlteracao(Pacote& pacote, const Json& corpo) {
 }
 
 Json paraJson(const Pacote& pacote) {
-  auto reais = [](std::int64_t centavos) { return static_cast<double>(centavos) / 100.0; };
+  const auto reais = reaisDeCentavos;
   return Json{
       {"id", pacote.id},
       {"nome", pacote.nome},
