@@ -15,6 +15,12 @@ export const clientesService = {
   criar: (corpo) => chamarApi('POST', '/clientes/', corpo),
   atualizar: (id, corpo) => chamarApi('PATCH', `/clientes/${id}`, corpo),
   excluir: (id) => chamarApi('DELETE', `/clientes/${id}`),
+  // The clients (active or not) whose CPF or CNPJ is `documento`, leaving out the one being edited.
+  comDocumento: (documento, exceto = null) =>
+    chamarApi(
+      'GET',
+      `/clientes/com-documento?documento=${encodeURIComponent(documento)}${exceto == null ? '' : `&exceto=${exceto}`}`,
+    ),
   criarEndereco: (clienteId, corpo) => chamarApi('POST', `/clientes/${clienteId}/enderecos`, corpo),
   atualizarEndereco: (clienteId, enderecoId, corpo) =>
     chamarApi('PATCH', `/clientes/${clienteId}/enderecos/${enderecoId}`, corpo),

@@ -8,6 +8,7 @@ vi.mock('@/services/clientes.service', () => ({
     criar: vi.fn(),
     atualizar: vi.fn(),
     excluir: vi.fn(),
+    comDocumento: vi.fn(),
     criarEndereco: vi.fn(),
     atualizarEndereco: vi.fn(),
     excluirEndereco: vi.fn(),
@@ -17,6 +18,7 @@ vi.mock('@/services/cep.service', () => ({ cepService: { buscar: vi.fn() } }))
 import { clientesService } from '@/services/clientes.service'
 import { ApiError } from '@/api'
 import ClientesView from './ClientesView.vue'
+import { campo, enviarFormulario, preencher } from '../__testes__/formularioDom'
 
 function registro(id, nome, campos = {}) {
   return {
@@ -44,6 +46,7 @@ beforeEach(() => {
   vi.clearAllMocks()
   clientesService.listar.mockResolvedValue(cadastro)
   clientesService.obter.mockImplementation(async (id) => cadastro.find((c) => c.id === id))
+  clientesService.comDocumento.mockResolvedValue([])
 })
 afterEach(() => {
   wrapper?.unmount()
@@ -138,5 +141,26 @@ describe('ClientesView actions', () => {
     const { id, ...corpo } = endereco
     expect(clientesService.atualizarEndereco).toHaveBeenCalledWith(2, id, { ...corpo, principal: true })
     expect(clientesService.obter).toHaveBeenCalledTimes(2)
+  })
+
+  it.each([
+    ['refused: nothing is saved and the dialog stays', false, 0, true],
+    ['confirmed: the duplicate is saved', true, 1, false],
+  ])('a CPF another client has warns with its name; %s', async (_caso, confirma, criados, dialogoAberto) => {
+    clientesService.comDocumento.mockResolvedValue([{ id: 1, nome: 'Bruno', ativo: true }, { id: 4, nome: 'Velho', ativo: false }])
+    clientesService.criar.mockResolvedValue({ id: 9 })
+    clientesService.obter.mockResolvedValue(registro(9, 'Rita'))
+    const confirmar = vi.spyOn(window, 'confirm').mockReturnValue(confirma)
+    await montar()
+    await wrapper.findAll('button').find((b) => b.text().includes('Novo cliente')).trigger('click')
+    await flushPromises()
+    await preencher({ 'cl-nome': 'Rita', 'cl-cpf': '52998224725' })
+    await enviarFormulario('form-cliente')
+    await flushPromises()
+    expect(clientesService.comDocumento).toHaveBeenCalledWith('52998224725', null)
+    expect(confirmar).toHaveBeenCalledWith(
+      'Este CPF já está cadastrado para os clientes Bruno e Velho (inativo). Salvar mesmo assim?')
+    expect(clientesService.criar).toHaveBeenCalledTimes(criados)
+    expect(Boolean(campo('cl-nome'))).toBe(dialogoAberto)
   })
 })
