@@ -16,7 +16,8 @@ class ServidorTest : public ::testing::Test {
   static void SetUpTestSuite() {
     pasta_ = new PastaTemporaria();
     // Nothing listens on this address: the platform is "unreachable" for the whole suite.
-    backend_ = new BackendTeste(pasta_->caminho, "http://127.0.0.1:" + std::to_string(portaLivre()));
+    urlPlataforma_ = "http://127.0.0.1:" + std::to_string(portaLivre());
+    backend_ = new BackendTeste(pasta_->caminho, urlPlataforma_);
   }
   static void TearDownTestSuite() {
     delete backend_;
@@ -32,6 +33,7 @@ class ServidorTest : public ::testing::Test {
 
   static PastaTemporaria* pasta_;
   static BackendTeste* backend_;
+  static inline std::string urlPlataforma_;
 };
 
 PastaTemporaria* ServidorTest::pasta_ = nullptr;
@@ -39,10 +41,10 @@ BackendTeste* ServidorTest::backend_ = nullptr;
 
 }  // namespace
 
-TEST_F(ServidorTest, SaudeRespondeSemToken) {
+TEST_F(ServidorTest, SaudeRespondeSemTokenComAPlataformaEmUso) {
   auto r = backend_->pedir("GET", "/health");
   EXPECT_EQ(r.status, 200);
-  EXPECT_EQ(r.corpo, (Json{{"status", "ok"}}));
+  EXPECT_EQ(r.corpo, (Json{{"status", "ok"}, {"plataforma_url", urlPlataforma_}}));
 }
 
 TEST_F(ServidorTest, HostAlheioERecusadoAntesDeTudo) {

@@ -3,7 +3,7 @@
 namespace estudix::backend {
 
 void registrarRotasDosModulos(Rotas& rotas, Nucleo& nucleo) {
-  registrarRotasSaude(rotas);
+  registrarRotasSaude(rotas, nucleo);
   registrarRotasAuth(rotas, nucleo);
   registrarRotasEstudio(rotas);
   registrarRotasClientes(rotas);

@@ -6,7 +6,7 @@
 
 namespace estudix::backend {
 
-void registrarRotasSaude(Rotas& rotas);
+void registrarRotasSaude(Rotas& rotas, const Nucleo& nucleo);
 void registrarRotasAuth(Rotas& rotas, Nucleo& nucleo);
 void registrarRotasEstudio(Rotas& rotas);
 void registrarRotasClientes(Rotas& rotas);

@@ -5,11 +5,15 @@
 const telaIndisponivel = () => import('./TelaIndisponivel.vue')
 const aindaNao = (titulo) => ({ component: telaIndisponivel, meta: { titulo } })
 
+// Where the program opens (after signing in, and at the window's own address): the start page once it is
+// built; until then the first screen that is.
+export const rotaDeAbertura = { name: 'clientes' }
+
 export const rotas = [
   { path: '/login', name: 'login', component: () => import('@/views/login/LoginView.vue'), meta: { publica: true } },
   { path: '/', name: 'inicio', ...aindaNao('Início') },
   // The desktop window opens the page at its document's own address.
-  { path: '/index.html', redirect: { name: 'inicio' } },
+  { path: '/index.html', redirect: rotaDeAbertura },
   { path: '/agenda', name: 'agenda', ...aindaNao('Agenda') },
   { path: '/clientes', name: 'clientes', component: () => import('@/views/clientes/ClientesView.vue') },
   { path: '/ensaios', name: 'ensaios', ...aindaNao('Ensaios') },

@@ -90,7 +90,7 @@ describe('signing in', () => {
     expect(pedidosDeLogin()[0].body).toEqual({ email: 'ana@exemplo.com', senha: ' s3nha ' })
     expect(localStorage.getItem('estudix.email')).toBe('ana@exemplo.com')
     expect(localStorage.getItem('estudix.token')).toBe('tok')
-    expect(aberta.router.currentRoute.value.name).toBe('inicio')
+    expect(aberta.router.currentRoute.value.name).toBe('clientes')
   })
 
   it('forgets the remembered address when the box is unticked', async () => {
@@ -114,7 +114,7 @@ describe('signing in', () => {
     expect(pedidosDeLogin()).toHaveLength(1)
     responder({ status: 200, corpo: { access_token: 'tok', modo: 'online' } })
     await assentar()
-    expect(aberta.router.currentRoute.value.name).toBe('inicio')
+    expect(aberta.router.currentRoute.value.name).toBe('clientes')
   })
 
   it.each([
@@ -147,5 +147,15 @@ describe('account panel links', () => {
     campo('login-esqueci').click()
     await assentar()
     expect(abrirJanela).toHaveBeenCalledWith(`${__URL_PAINEL__}/recuperar-senha`, '_blank', 'noopener')
+  })
+
+  it('opens the platform the backend signs in to, when it tells', async () => {
+    backend.rotas['GET /health'] = ok({ status: 'ok', plataforma_url: 'http://127.0.0.1:8002/' })
+    aberta = await abrirPagina('/login')
+    campo('login-esqueci').click()
+    await assentar()
+    expect(backend.comandos().at(-1)).toEqual({
+      comando: 'opener.open_url', argumentos: { url: 'http://127.0.0.1:8002/recuperar-senha' },
+    })
   })
 })
