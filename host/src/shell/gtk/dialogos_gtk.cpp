@@ -141,9 +141,15 @@ GtkMessageType tipo_de_mensagem(const std::string& tipo) {
   return GTK_MESSAGE_INFO;
 }
 
-GtkWidget* caixa_de_mensagem(GtkWindow* janela, GtkMessageType tipo, GtkButtonsType botoes,
-                             const std::string& titulo, const std::string& texto) {
-  GtkWidget* caixa = gtk_message_dialog_new(janela, GTK_DIALOG_DESTROY_WITH_PARENT, tipo, botoes, "%s", texto.c_str());
+// Buttons are labelled here, not by GTK's stock sets, so they read "Cancelar" and "OK" whatever the
+// machine's locale.
+GtkWidget* caixa_de_mensagem(GtkWindow* janela, GtkMessageType tipo, bool com_cancelar, const std::string& titulo,
+                             const std::string& texto) {
+  GtkWidget* caixa =
+      gtk_message_dialog_new(janela, GTK_DIALOG_DESTROY_WITH_PARENT, tipo, GTK_BUTTONS_NONE, "%s", texto.c_str());
+  if (com_cancelar) gtk_dialog_add_button(GTK_DIALOG(caixa), "_Cancelar", GTK_RESPONSE_CANCEL);
+  gtk_dialog_add_button(GTK_DIALOG(caixa), "_OK", GTK_RESPONSE_OK);
+  gtk_dialog_set_default_response(GTK_DIALOG(caixa), GTK_RESPONSE_OK);
   gtk_window_set_title(GTK_WINDOW(caixa), titulo.c_str());
   return caixa;
 }
@@ -152,7 +158,7 @@ void message(GtkWindow* janela, const json& argumentos, const ponte::Resposta& r
   if (!argumentos.is_object() || !argumentos.contains("message") || !argumentos["message"].is_string()) {
     throw std::invalid_argument("argumento inválido para dialog.message: `message` deve ser um texto");
   }
-  GtkWidget* caixa = caixa_de_mensagem(janela, tipo_de_mensagem(texto_de(argumentos, "kind")), GTK_BUTTONS_OK,
+  GtkWidget* caixa = caixa_de_mensagem(janela, tipo_de_mensagem(texto_de(argumentos, "kind")), false,
                                        texto_de(argumentos, "title", "Estudix"), argumentos["message"]);
   gtk_window_set_modal(GTK_WINDOW(caixa), TRUE);
   auto* pendente = new ponte::Resposta(resposta);
@@ -171,15 +177,14 @@ gboolean ao_dialogo_de_script(WebKitWebView*, WebKitScriptDialog* dialogo, gpoin
   const std::string texto = webkit_script_dialog_get_message(dialogo);
   switch (webkit_script_dialog_get_dialog_type(dialogo)) {
     case WEBKIT_SCRIPT_DIALOG_ALERT: {
-      GtkWidget* caixa = caixa_de_mensagem(janela, GTK_MESSAGE_INFO, GTK_BUTTONS_OK, "Estudix", texto);
+      GtkWidget* caixa = caixa_de_mensagem(janela, GTK_MESSAGE_INFO, false, "Estudix", texto);
       g_signal_connect(caixa, "response", G_CALLBACK(gtk_widget_destroy), nullptr);
       gtk_widget_show(caixa);
       return TRUE;
     }
     case WEBKIT_SCRIPT_DIALOG_CONFIRM: {
-      GtkWidget* caixa = caixa_de_mensagem(janela, GTK_MESSAGE_QUESTION, GTK_BUTTONS_OK_CANCEL, "Estudix", texto);
+      GtkWidget* caixa = caixa_de_mensagem(janela, GTK_MESSAGE_QUESTION, true, "Estudix", texto);
       gtk_window_set_modal(GTK_WINDOW(caixa), TRUE);
-      gtk_dialog_set_default_response(GTK_DIALOG(caixa), GTK_RESPONSE_OK);
       webkit_script_dialog_ref(dialogo);
       g_signal_connect(caixa, "response", G_CALLBACK(+[](GtkDialog* d, gint resposta, gpointer p) {
                          auto* pendente = static_cast<WebKitScriptDialog*>(p);

@@ -1,7 +1,9 @@
 // The two URI schemes of the view: the private origin serving the embedded interface, and the asset protocol
 // serving image files below the application's data folder.
 
+#include <filesystem>
 #include <memory>
+#include <string>
 
 #include "ativos/arquivo_local.h"
 #include "shell/gtk/shell_gtk.h"
@@ -56,17 +58,51 @@ void servir_interface(WebKitURISchemeRequest* pedido, gpointer dados) {
   }
 }
 
+// One asset request: read on a worker thread, answered back on the main thread.
+struct LeituraDeArquivo {
+  std::string caminho;
+  std::filesystem::path pasta;
+  const char* origem;
+  int status = 200;
+  std::string tipo;
+  std::string conteudo;
+};
+
+void ler_no_trabalhador(GTask* tarefa, gpointer, gpointer dados, GCancellable*) {
+  auto* leitura = static_cast<LeituraDeArquivo*>(dados);
+  try {
+    auto imagem = ativos::ler_imagem_local(leitura->caminho, leitura->pasta);
+    leitura->tipo = std::move(imagem.tipo);
+    leitura->conteudo = std::move(imagem.conteudo);
+  } catch (const ativos::ArquivoRecusado& recusa) {
+    leitura->status = recusa.status();
+    leitura->tipo = "text/plain; charset=utf-8";
+    leitura->conteudo = recusa.what();
+  } catch (const std::exception& erro) {
+    leitura->status = 500;
+    leitura->tipo = "text/plain; charset=utf-8";
+    leitura->conteudo = erro.what();
+  }
+  g_task_return_boolean(tarefa, TRUE);
+}
+
+void ao_terminar_leitura(GObject* origem, GAsyncResult* resultado, gpointer) {
+  auto* leitura = static_cast<LeituraDeArquivo*>(g_task_get_task_data(G_TASK(resultado)));
+  responder(WEBKIT_URI_SCHEME_REQUEST(origem), leitura->status, leitura->tipo, std::move(leitura->conteudo),
+            leitura->origem);
+}
+
+// Files are read off the main thread: a screen of many thumbnails must never hold the window's loop.
 void servir_arquivo_local(WebKitURISchemeRequest* pedido, gpointer dados) {
   const auto* estado = static_cast<EstadoEsquemas*>(dados);
-  const auto pasta = ativos::pasta_permitida(g_get_user_data_dir());
   // fetch() from the page needs the CORS header; <img> works either way.
-  const char* origem = estado->origens.desenvolvimento.empty() ? kOrigemInterface : "*";
-  try {
-    auto imagem = ativos::ler_imagem_local(webkit_uri_scheme_request_get_path(pedido), pasta);
-    responder(pedido, 200, imagem.tipo, std::move(imagem.conteudo), origem);
-  } catch (const ativos::ArquivoRecusado& recusa) {
-    responder(pedido, recusa.status(), "text/plain; charset=utf-8", recusa.what(), origem);
-  }
+  auto* leitura = new LeituraDeArquivo{webkit_uri_scheme_request_get_path(pedido),
+                                       ativos::pasta_permitida(g_get_user_data_dir()),
+                                       estado->origens.desenvolvimento.empty() ? kOrigemInterface : "*"};
+  GTask* tarefa = g_task_new(pedido, nullptr, ao_terminar_leitura, nullptr);
+  g_task_set_task_data(tarefa, leitura, [](gpointer p) { delete static_cast<LeituraDeArquivo*>(p); });
+  g_task_run_in_thread(tarefa, ler_no_trabalhador);
+  g_object_unref(tarefa);
 }
 
 }  // namespace

@@ -172,6 +172,8 @@ namespace estudix::shell {
 
 std::unique_ptr<Shell> criar_shell(Configuracao configuracao, ponte::TabelaDeComandos& comandos) {
   if (!gtk_init_check(nullptr, nullptr)) throw std::runtime_error("não foi possível iniciar o GTK (sem tela?)");
+  // The interface is dark: GTK's own dialogs and the page's select pop-ups follow it.
+  g_object_set(gtk_settings_get_default(), "gtk-application-prefer-dark-theme", TRUE, nullptr);
   return std::make_unique<gtk::ShellGtk>(std::move(configuracao), comandos);
 }
 
