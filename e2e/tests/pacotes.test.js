@@ -52,7 +52,7 @@ describe('price table', () => {
     const { driver } = sessao
     await (await botaoDoCartao(driver, 'Casamento completo', 'Editar')).click()
     const preco = await driver.findElement(By.css('#pc-preco'))
-    assert.equal(await preco.getAttribute('value'), '1200,5')
+    assert.equal(await preco.getAttribute('value'), '1.200,50')
     await digitar(driver, '#pc-extra', '40')
     await digitar(driver, '#pc-desc', 'Cerimônia, festa e álbum')
     await clicarBotao(driver, 'Salvar', 'dialogo')
