@@ -1,6 +1,7 @@
 #include "servidor/servidor.hpp"
 
 #include "comum/http_json.hpp"
+#include "comum/servidor_http.hpp"
 #include "servidor/modulos.hpp"
 #include "servidor/verificacao_host.hpp"
 
@@ -15,6 +16,7 @@ constexpr std::size_t kCorpoMaximo = 2 * 1024 * 1024;
 
 ServidorBackend::ServidorBackend(Nucleo& nucleo)
     : nucleo_(nucleo), rotas_(servidor_, nucleo.sessoes, nucleo.bancosEstudio) {
+  http::prepararServidor(servidor_);
   servidor_.set_payload_max_length(kCorpoMaximo);
   http::instalarFronteiraErros(servidor_, [this](std::string_view falha) { nucleo_.registro.erro(falha); });
   instalarGuarda();
@@ -38,8 +40,10 @@ void ServidorBackend::instalarGuarda() {
 
 bool ServidorBackend::ouvir() {
   const int porta = nucleo_.configuracao.porta;
-  if (!servidor_.bind_to_port("127.0.0.1", porta)) {
-    nucleo_.registro.erro("não foi possível ouvir em 127.0.0.1:" + std::to_string(porta));
+  try {
+    http::abrirPorta(servidor_, "127.0.0.1", porta);
+  } catch (const std::exception& erro) {
+    nucleo_.registro.erro(erro.what());  // the log echoes it on stderr too
     return false;
   }
   nucleo_.registro.info("backend ouvindo em http://127.0.0.1:" + std::to_string(porta));
