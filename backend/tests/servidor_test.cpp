@@ -3,6 +3,8 @@
 
 #include <chrono>
 #include <csignal>
+#include <fstream>
+#include <iterator>
 #include <thread>
 
 #include "processo_teste.hpp"
@@ -124,4 +126,17 @@ TEST(ServidorOrfao, ParaQuandoOProcessoQueOIniciouMorre) {
     if (!parou) std::this_thread::sleep_for(std::chrono::milliseconds(100));
   }
   EXPECT_TRUE(parou) << "o backend continuou ouvindo depois que o processo pai morreu";
+}
+
+TEST_F(ServidorTest, SegundoBackendNaPortaTomadaSaiComAMensagem) {
+  PastaTemporaria outra;
+  Processo segundo(ESTUDIX_BACKEND_EXE, {},
+                   {{"XDG_DATA_HOME", outra.caminho.string()},
+                    {"ESTUDIX_PORTA", std::to_string(backend_->porta())},
+                    {"DBUS_SESSION_BUS_ADDRESS", ""}});
+  EXPECT_NE(segundo.esperar(), 0);
+  std::ifstream registro(outra.caminho / "Estudix" / "logs" / "backend.log");
+  std::string texto((std::istreambuf_iterator<char>(registro)), std::istreambuf_iterator<char>());
+  EXPECT_NE(texto.find("a porta já está em uso"), std::string::npos) << texto;
+  EXPECT_EQ(backend_->pedir("GET", "/health").status, 200);
 }

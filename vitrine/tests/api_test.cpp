@@ -46,6 +46,15 @@ TEST_F(ApiDaVitrine, SaudeRespondeOk) {
   EXPECT_EQ(Json::parse(resposta->body), (Json{{"status", "ok"}}));
 }
 
+TEST_F(ApiDaVitrine, SegundaVitrineNaPortaTomadaSaiComAMensagem) {
+  PastaTemporaria outra;
+  auto saida = executarVitrine({"servir", "--porta", std::to_string(vitrine.servidor.porta()), "--dados",
+                                outra.caminho().string()});
+  EXPECT_NE(saida.codigo, 0);
+  EXPECT_NE(saida.erro.find("a porta já está em uso"), std::string::npos) << saida.erro;
+  EXPECT_TRUE(cliente.Get("/health"));
+}
+
 TEST_F(ApiDaVitrine, LoginDaTokenQueAbreAContaAteSair) {
   // The e-mail is matched ignoring case and surrounding blanks.
   auto login = entrar("  ANA@Estudio.com.br ", kSenha);
