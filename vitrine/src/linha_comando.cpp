@@ -53,11 +53,13 @@ std::optional<std::filesystem::path> pastaOpcional(const auto& opcoes) {
 }
 
 OpcoesServir interpretarServir(std::span<const std::string_view> argumentos) {
-  auto opcoes = lerOpcoes(argumentos, {"--porta", "--dados", "--url-publica"});
+  auto opcoes = lerOpcoes(argumentos, {"--porta", "--dados", "--url-publica", "--proxy-confiavel"});
   OpcoesServir servir;
   if (auto porta = opcional(opcoes, "--porta")) servir.porta = lerPorta(*porta);
   servir.dados = pastaOpcional(opcoes);
   servir.urlPublica = opcional(opcoes, "--url-publica");
+  servir.proxyConfiavel = opcional(opcoes, "--proxy-confiavel");
+  if (servir.proxyConfiavel && servir.proxyConfiavel->empty()) throw ErroDeUso("o endereço do proxy não pode ser vazio");
   if (servir.urlPublica && !servir.urlPublica->starts_with("http://") &&
       !servir.urlPublica->starts_with("https://")) {
     throw ErroDeUso("a URL pública deve começar com http:// ou https://");
@@ -84,7 +86,7 @@ Comando interpretarLinhaComando(std::span<const std::string_view> argumentos) {
 
 std::string textoDeUso() {
   return "Uso:\n"
-         "  estudix-vitrine servir [--porta N] [--dados PASTA] [--url-publica URL]\n"
+         "  estudix-vitrine servir [--porta N] [--dados PASTA] [--url-publica URL] [--proxy-confiavel IP]\n"
          "  estudix-vitrine criar-conta --email E --senha S --nome N [--dados PASTA]\n";
 }
 

@@ -18,6 +18,7 @@ struct OpcoesServir {
   int porta = kPortaPadrao;  // 0 lets the system choose a free port
   std::optional<std::filesystem::path> dados;
   std::optional<std::string> urlPublica;
+  std::optional<std::string> proxyConfiavel;  // address of the reverse proxy in front, if any
 };
 
 struct OpcoesCriarConta {

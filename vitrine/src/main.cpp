@@ -15,6 +15,7 @@
 #include "contas.hpp"
 #include "esquema.hpp"
 #include "linha_comando.hpp"
+#include "recuperacao_senha.hpp"
 #include "comum/relogio.hpp"
 #include "servidor.hpp"
 
@@ -49,7 +50,9 @@ int servir(const OpcoesServir& opcoes) {
   Registro registro(pasta / "vitrine.log");
   banco::Banco banco(arquivoDoBanco(pasta), migracoesDaVitrine());
   LimiteTentativas limite(banco);
-  ContextoVitrine contexto{banco, registro, limite, "", seguranca::hashSenha(seguranca::gerarToken())};
+  LimiteTentativas limiteRecuperacao(banco, kRegraRecuperacao, "pedidos_recuperacao_recentes");
+  ContextoVitrine contexto{banco, registro, limite, limiteRecuperacao, "", seguranca::hashSenha(seguranca::gerarToken()),
+                           opcoes.proxyConfiavel};
 
   ServidorVitrine servidor(contexto);
   int porta = servidor.abrir(opcoes.porta);
