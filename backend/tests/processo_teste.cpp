@@ -164,9 +164,8 @@ VitrineTeste::VitrineTeste(const fs::path& dados) : dados_(dados), porta_(portaL
 }
 
 void VitrineTeste::criarConta(const std::string& email, const std::string& senha, const std::string& nome) {
-  Processo comando(kVitrine,
-                   {"criar-conta", "--email", email, "--senha", senha, "--nome", nome, "--dados", dados_.string()},
-                   {});
+  Processo comando(kVitrine, {"criar-conta", "--email", email, "--nome", nome, "--dados", dados_.string()},
+                   {{"ESTUDIX_VITRINE_SENHA", senha}});
   if (comando.esperar() != 0) throw std::runtime_error("estudix-vitrine criar-conta falhou para " + email);
 }
 

@@ -68,9 +68,12 @@ OpcoesServir interpretarServir(std::span<const std::string_view> argumentos) {
 }
 
 OpcoesCriarConta interpretarCriarConta(std::span<const std::string_view> argumentos) {
-  auto opcoes = lerOpcoes(argumentos, {"--email", "--senha", "--nome", "--dados"});
-  return OpcoesCriarConta{obrigatoria(opcoes, "--email"), obrigatoria(opcoes, "--senha"),
-                          obrigatoria(opcoes, "--nome"), pastaOpcional(opcoes)};
+  if (std::find(argumentos.begin(), argumentos.end(), "--senha") != argumentos.end()) {
+    throw ErroDeUso("a senha não vai na linha de comando: passe-a na entrada padrão ou em " +
+                    std::string(kVariavelSenha));
+  }
+  auto opcoes = lerOpcoes(argumentos, {"--email", "--nome", "--dados"});
+  return OpcoesCriarConta{obrigatoria(opcoes, "--email"), obrigatoria(opcoes, "--nome"), pastaOpcional(opcoes)};
 }
 
 }  // namespace
@@ -87,7 +90,8 @@ Comando interpretarLinhaComando(std::span<const std::string_view> argumentos) {
 std::string textoDeUso() {
   return "Uso:\n"
          "  estudix-vitrine servir [--porta N] [--dados PASTA] [--url-publica URL] [--proxy-confiavel IP]\n"
-         "  estudix-vitrine criar-conta --email E --senha S --nome N [--dados PASTA]\n";
+         "  estudix-vitrine criar-conta --email E --nome N [--dados PASTA]   (senha na entrada padrão ou em "
+         "ESTUDIX_VITRINE_SENHA)\n";
 }
 
 }  // namespace estudix::vitrine
