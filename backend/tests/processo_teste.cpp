@@ -130,7 +130,7 @@ Resposta BackendTeste::pedir(const std::string& metodo, const std::string& camin
   requisicao.headers = cabecalhos;
   if (corpo) {
     requisicao.body = *corpo;
-    requisicao.set_header("Content-Type", "application/json");
+    if (!requisicao.has_header("Content-Type")) requisicao.set_header("Content-Type", "application/json");
   }
   auto r = cliente.send(requisicao);
   if (!r) throw std::runtime_error("sem resposta do backend para " + metodo + " " + caminho);

@@ -1,5 +1,9 @@
 #include "servidor/servidor.hpp"
 
+#include <algorithm>
+#include <cctype>
+
+#include "comum/campos_json.hpp"
 #include "comum/http_json.hpp"
 #include "comum/servidor_http.hpp"
 #include "servidor/modulos.hpp"
@@ -11,6 +15,19 @@ namespace {
 
 // Every body this API takes is a small JSON record; photos travel as paths, never as bytes.
 constexpr std::size_t kCorpoMaximo = 2 * 1024 * 1024;
+
+// A body must be declared JSON: a page in the user's browser can send a cross-site "simple" request (a form or
+// text/plain body) without asking first, but not one of type application/json. Bodiless requests (the
+// bridge's POSTs that only trigger an action) carry no type and need none.
+bool corpoDeclaradoJson(const httplib::Request& req) {
+  const auto& tamanho = req.get_header_value("Content-Length");
+  const bool temCorpo = req.has_header("Transfer-Encoding") || (!tamanho.empty() && tamanho.find_first_not_of('0') != std::string::npos);
+  if (!temCorpo) return true;
+  std::string tipo = req.get_header_value("Content-Type");
+  tipo = http::aparar(tipo.substr(0, tipo.find(';')));
+  std::transform(tipo.begin(), tipo.end(), tipo.begin(), [](unsigned char c) { return std::tolower(c); });
+  return tipo == "application/json";
+}
 
 }  // namespace
 
@@ -33,6 +50,9 @@ void ServidorBackend::instalarGuarda() {
   servidor_.set_pre_routing_handler([this](const httplib::Request& req, httplib::Response&) {
     if (!hostPermitido(req.get_header_value("Host"), nucleo_.configuracao.porta))
       throw http::ErroHttp(403, "Origem da requisição não permitida.", "host_recusado");
+    if (!corpoDeclaradoJson(req))
+      throw http::ErroHttp(415, "O corpo da requisição deve ser JSON (Content-Type: application/json).",
+                           "tipo_de_conteudo_invalido");
     if (!rotas_.ehPublica(req)) rotas_.exigirSessao(req);
     return httplib::Server::HandlerResponse::Unhandled;
   });
