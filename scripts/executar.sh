@@ -18,7 +18,8 @@ if [ -x "$vitrine" ]; then
   fi
   email_demo="demo@estudix.local"
   senha_demo="$(cat "$arquivo_senha")"
-  "$vitrine" criar-conta --email "$email_demo" --senha "$senha_demo" --nome "Estúdio Demonstração" \
+  # The password goes on standard input: a command line is visible to every user of the machine.
+  printf '%s\n' "$senha_demo" | "$vitrine" criar-conta --email "$email_demo" --nome "Estúdio Demonstração" \
     --dados "$dados_vitrine" >/dev/null 2>&1 || true
   "$vitrine" servir --porta "$porta_vitrine" --dados "$dados_vitrine" &
   pid_vitrine=$!

@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <atomic>
 #include <fstream>
+#include <thread>
+#include <vector>
 #include <sstream>
 
 #include "processo_teste.hpp"
@@ -116,6 +119,36 @@ TEST(LoginComPlataformaSimulada, CadaRespostaDaPlataformaTemSeuEfeito) {
   esperarErro(backend.entrar("bia@estudio.test", "senha-antiga"), 401, "credenciais_invalidas", kIncorretos);
   plataforma.modo(PlataformaSimulada::Modo::ErroInterno);
   esperarErro(backend.entrar("bia@estudio.test", "senha-antiga"), 503, "primeiro_login_requer_internet");
+}
+
+TEST(LoginComPlataformaSimulada, SenhasErradasOfflineTemLimiteComoOnline) {
+  PlataformaSimulada plataforma;
+  plataforma.conta("duda@estudio.test", "senha-certa", 11, "Duda");
+  PastaTemporaria dados;
+  BackendTeste backend(dados.caminho, plataforma.url());
+  esperarLogin(backend.entrar("duda@estudio.test", "senha-certa"), "online");
+  plataforma.modo(PlataformaSimulada::Modo::ErroInterno);
+
+  // A right password forgives the failures before it.
+  for (int i = 0; i < 4; ++i) esperarErro(backend.entrar("duda@estudio.test", "chute"), 401, "credenciais_invalidas");
+  esperarLogin(backend.entrar("duda@estudio.test", "senha-certa"), "offline");
+
+  std::vector<std::thread> linhas;
+  std::atomic<int> recusadas = 0, bloqueadas = 0;
+  for (int i = 0; i < 20; ++i) {
+    linhas.emplace_back([&] {
+      auto r = backend.entrar("DUDA@estudio.test", "chute");
+      if (r.status == 401) ++recusadas;
+      if (r.status == 429) ++bloqueadas;
+    });
+  }
+  for (auto& linha : linhas) linha.join();
+  EXPECT_EQ(recusadas, 5);
+  EXPECT_EQ(bloqueadas, 15);
+  // Locked out, the right password waits too, and the lock outlives a restart.
+  backend.matar();
+  backend.iniciar();
+  esperarErro(backend.entrar("duda@estudio.test", "senha-certa"), 429, "muitas_tentativas");
 }
 
 TEST(LoginComPlataformaSimulada, SessaoSobreviveAoReinicio) {

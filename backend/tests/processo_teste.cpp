@@ -130,7 +130,7 @@ Resposta BackendTeste::pedir(const std::string& metodo, const std::string& camin
   requisicao.headers = cabecalhos;
   if (corpo) {
     requisicao.body = *corpo;
-    requisicao.set_header("Content-Type", "application/json");
+    if (!requisicao.has_header("Content-Type")) requisicao.set_header("Content-Type", "application/json");
   }
   auto r = cliente.send(requisicao);
   if (!r) throw std::runtime_error("sem resposta do backend para " + metodo + " " + caminho);
@@ -164,9 +164,8 @@ VitrineTeste::VitrineTeste(const fs::path& dados) : dados_(dados), porta_(portaL
 }
 
 void VitrineTeste::criarConta(const std::string& email, const std::string& senha, const std::string& nome) {
-  Processo comando(kVitrine,
-                   {"criar-conta", "--email", email, "--senha", senha, "--nome", nome, "--dados", dados_.string()},
-                   {});
+  Processo comando(kVitrine, {"criar-conta", "--email", email, "--nome", nome, "--dados", dados_.string()},
+                   {{"ESTUDIX_VITRINE_SENHA", senha}});
   if (comando.esperar() != 0) throw std::runtime_error("estudix-vitrine criar-conta falhou para " + email);
 }
 

@@ -38,6 +38,7 @@ class Processo {
   void terminar(int sinal);  // sends the signal and reaps the process
   int esperar();             // waits for the process to end by itself; its exit status
   bool vivo() const { return pid_ > 0; }
+  pid_t pid() const { return pid_; }
 
  private:
   pid_t pid_ = -1;
@@ -59,6 +60,7 @@ class BackendTeste {
   void iniciar();
   void matar();  // SIGKILL, no chance to clean up
   int porta() const { return porta_; }
+  pid_t pid() const { return processo_ ? processo_->pid() : -1; }
   const std::filesystem::path& dados() const { return dados_; }
 
   Resposta pedir(const std::string& metodo, const std::string& caminho, const std::optional<std::string>& token = {},

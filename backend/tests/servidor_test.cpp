@@ -3,6 +3,8 @@
 
 #include <chrono>
 #include <csignal>
+#include <fstream>
+#include <iterator>
 #include <thread>
 
 #include "processo_teste.hpp"
@@ -126,4 +128,62 @@ TEST(ServidorOrfao, ParaQuandoOProcessoQueOIniciouMorre) {
     if (!parou) std::this_thread::sleep_for(std::chrono::milliseconds(100));
   }
   EXPECT_TRUE(parou) << "o backend continuou ouvindo depois que o processo pai morreu";
+}
+
+TEST_F(ServidorTest, SegundoBackendNaPortaTomadaSaiComAMensagem) {
+  PastaTemporaria outra;
+  Processo segundo(ESTUDIX_BACKEND_EXE, {},
+                   {{"XDG_DATA_HOME", outra.caminho.string()},
+                    {"ESTUDIX_PORTA", std::to_string(backend_->porta())},
+                    {"DBUS_SESSION_BUS_ADDRESS", ""}});
+  EXPECT_NE(segundo.esperar(), 0);
+  std::ifstream registro(outra.caminho / "Estudix" / "logs" / "backend.log");
+  std::string texto((std::istreambuf_iterator<char>(registro)), std::istreambuf_iterator<char>());
+  EXPECT_NE(texto.find("a porta já está em uso"), std::string::npos) << texto;
+  EXPECT_EQ(backend_->pedir("GET", "/health").status, 200);
+}
+
+namespace {
+
+// The peak resident memory of a process so far, in kB.
+long picoDeMemoriaKb(pid_t pid) {
+  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+  std::string linha;
+  while (std::getline(status, linha)) {
+    if (linha.rfind("VmHWM:", 0) == 0) return std::stol(linha.substr(6));
+  }
+  return -1;
+}
+
+}  // namespace
+
+TEST_F(ServidorTest, CorpoDeColchetesAninhadosERecusadoSemGastarMemoria) {
+  const long antes = picoDeMemoriaKb(backend_->pid());
+  for (const std::string& abre : {"[", "{\"a\":"}) {
+    std::string corpo;
+    while (corpo.size() + abre.size() < 2 * 1024 * 1024 - 16) corpo += abre;
+    esperarErro(backend_->pedir("POST", "/auth/login", {}, corpo), 400, "json_invalido");
+  }
+  EXPECT_LT(picoDeMemoriaKb(backend_->pid()) - antes, 10 * 1024);
+  // Deep enough for any real record, and brackets inside texts do not count.
+  const std::string senha = std::string(100, '[');
+  esperarErro(backend_->pedir("POST", "/auth/login", {}, R"({"email":"a@b.c","senha":")" + senha + R"(","x":[[[{}]]]})"),
+              503, "primeiro_login_requer_internet");
+}
+
+TEST_F(ServidorTest, CorpoPrecisaSerDeclaradoJsonMasPostSemCorpoPassa) {
+  const std::string corpo = R"({"email":"a@b.c","senha":"x"})";
+  for (const std::string& tipo : {"text/plain", "application/x-www-form-urlencoded", "multipart/form-data; boundary=x",
+                                  "application/jsonx", ""}) {
+    SCOPED_TRACE(tipo);
+    httplib::Client cliente("127.0.0.1", backend_->porta());
+    auto r = cliente.Post("/auth/login", corpo, tipo.c_str());
+    ASSERT_TRUE(r);
+    EXPECT_EQ(r->status, 415) << r->body;
+    EXPECT_EQ(Json::parse(r->body).value("codigo", ""), "tipo_de_conteudo_invalido");
+  }
+  esperarErro(backend_->pedir("POST", "/auth/login", {}, corpo, {{"Content-Type", "Application/JSON; charset=utf-8"}}),
+              503, "primeiro_login_requer_internet");
+  // A bodiless POST declares nothing and reaches its handler.
+  esperarErro(backend_->pedir("POST", "/auth/login"), 400, "json_invalido");
 }

@@ -12,7 +12,37 @@ void responderErro(httplib::Response& resposta, int status, std::string_view det
   responderJson(resposta, Json{{"detail", detail}, {"codigo", codigo}}, status);
 }
 
+namespace {
+
+// Deeper than any record this API takes; checked on the raw text, because a document of nested brackets
+// costs memory in proportion to its depth while it is being built (2 MB of "[" once took 70 MB).
+constexpr int kProfundidadeMaxima = 64;
+
+bool aninhamentoAceitavel(std::string_view texto) {
+  int profundidade = 0;
+  bool emTexto = false;
+  bool escapado = false;
+  for (char c : texto) {
+    if (emTexto) {
+      if (escapado) escapado = false;
+      else if (c == '\\') escapado = true;
+      else if (c == '"') emTexto = false;
+    } else if (c == '"') {
+      emTexto = true;
+    } else if (c == '[' || c == '{') {
+      if (++profundidade > kProfundidadeMaxima) return false;
+    } else if (c == ']' || c == '}') {
+      --profundidade;
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
 Json lerObjetoJson(const httplib::Request& requisicao) {
+  if (!aninhamentoAceitavel(requisicao.body))
+    throw ErroHttp(400, "O corpo da requisição tem níveis demais de aninhamento.", "json_invalido");
   Json corpo = Json::parse(requisicao.body, nullptr, /*allow_exceptions=*/false);
   if (corpo.is_discarded()) throw ErroHttp(400, "O corpo da requisição não é um JSON válido.", "json_invalido");
   if (!corpo.is_object()) throw ErroHttp(400, "O corpo da requisição deve ser um objeto JSON.", "json_invalido");

@@ -34,8 +34,10 @@ std::filesystem::path pastaDadosUsuario(std::string_view nomePrograma) {
 
 void criarPastaPrivada(const std::filesystem::path& pasta) {
   std::error_code erro;
-  std::filesystem::create_directories(pasta, erro);
+  const bool criada = std::filesystem::create_directories(pasta, erro);
   if (erro) throw std::runtime_error("não foi possível criar a pasta " + pasta.string() + ": " + erro.message());
+  // A folder that already existed keeps the permissions its owner chose (it may be shared on purpose).
+  if (!criada) return;
   std::filesystem::permissions(pasta, std::filesystem::perms::owner_all, std::filesystem::perm_options::replace,
                                erro);
   if (erro) throw std::runtime_error("não foi possível proteger a pasta " + pasta.string() + ": " + erro.message());

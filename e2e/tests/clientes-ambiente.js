@@ -43,7 +43,9 @@ export async function iniciarPlataforma() {
   const dados = mkdtempSync(join(tmpdir(), 'estudix-vitrine-'))
   const programa = join(pastaBin, 'estudix-vitrine')
   const conta = { email: 'clientes@estudix.local', senha: `Senha-${process.pid}-${Date.now()}` }
-  const criada = spawnSync(programa, ['criar-conta', '--email', conta.email, '--senha', conta.senha, '--nome', 'Estúdio Teste', '--dados', dados])
+  const criada = spawnSync(programa, ['criar-conta', '--email', conta.email, '--nome', 'Estúdio Teste', '--dados', dados], {
+    input: `${conta.senha}\n`,
+  })
   if (criada.status !== 0) throw new Error(`criar-conta falhou: ${criada.stderr}`)
   const porta = await portaLivre()
   const processo = spawn(programa, ['servir', '--porta', String(porta), '--dados', dados], { stdio: 'ignore' })

@@ -1,11 +1,12 @@
 #pragma once
 // What the request handlers share: storage, log, sign-in limits and the public address used in links.
 
+#include <optional>
 #include <string>
 
 #include "comum/banco.hpp"
 #include "comum/registro.hpp"
-#include "limite_tentativas.hpp"
+#include "comum/limite_tentativas.hpp"
 
 namespace estudix::vitrine {
 
@@ -13,10 +14,14 @@ struct ContextoVitrine {
   banco::Banco& banco;
   Registro& registro;
   LimiteTentativas& limite;
+  // Reset-link requests: they write to the database and the log, so they are counted too.
+  LimiteTentativas& limiteRecuperacao;
   // Base of the links sent to people; fixed at start-up, never taken from a request's Host header.
   std::string urlPublica;
   // Verified when an e-mail has no account, so unknown e-mails cost as long as wrong passwords.
   std::string hashFicticio;
+  // The reverse proxy whose X-Forwarded-For is believed (see endereco_cliente.hpp); none by default.
+  std::optional<std::string> proxyConfiavel;
 };
 
 }  // namespace estudix::vitrine

@@ -41,6 +41,16 @@ CREATE INDEX falhas_login_por_email ON falhas_login(email, ocorrida_em);
 CREATE INDEX falhas_login_por_endereco ON falhas_login(endereco, ocorrida_em);
 CREATE INDEX falhas_login_por_momento ON falhas_login(ocorrida_em);
 )SQL"},
+    {2, R"SQL(
+CREATE TABLE pedidos_recuperacao_recentes (
+  id INTEGER PRIMARY KEY,
+  email TEXT NOT NULL COLLATE NOCASE,
+  endereco TEXT NOT NULL,
+  ocorrida_em INTEGER NOT NULL
+);
+CREATE INDEX pedidos_recuperacao_recentes_por_email ON pedidos_recuperacao_recentes(email, ocorrida_em);
+CREATE INDEX pedidos_recuperacao_recentes_por_endereco ON pedidos_recuperacao_recentes(endereco, ocorrida_em);
+)SQL"},
 };
 
 }  // namespace

@@ -53,11 +53,13 @@ std::optional<std::filesystem::path> pastaOpcional(const auto& opcoes) {
 }
 
 OpcoesServir interpretarServir(std::span<const std::string_view> argumentos) {
-  auto opcoes = lerOpcoes(argumentos, {"--porta", "--dados", "--url-publica"});
+  auto opcoes = lerOpcoes(argumentos, {"--porta", "--dados", "--url-publica", "--proxy-confiavel"});
   OpcoesServir servir;
   if (auto porta = opcional(opcoes, "--porta")) servir.porta = lerPorta(*porta);
   servir.dados = pastaOpcional(opcoes);
   servir.urlPublica = opcional(opcoes, "--url-publica");
+  servir.proxyConfiavel = opcional(opcoes, "--proxy-confiavel");
+  if (servir.proxyConfiavel && servir.proxyConfiavel->empty()) throw ErroDeUso("o endereço do proxy não pode ser vazio");
   if (servir.urlPublica && !servir.urlPublica->starts_with("http://") &&
       !servir.urlPublica->starts_with("https://")) {
     throw ErroDeUso("a URL pública deve começar com http:// ou https://");
@@ -66,9 +68,12 @@ OpcoesServir interpretarServir(std::span<const std::string_view> argumentos) {
 }
 
 OpcoesCriarConta interpretarCriarConta(std::span<const std::string_view> argumentos) {
-  auto opcoes = lerOpcoes(argumentos, {"--email", "--senha", "--nome", "--dados"});
-  return OpcoesCriarConta{obrigatoria(opcoes, "--email"), obrigatoria(opcoes, "--senha"),
-                          obrigatoria(opcoes, "--nome"), pastaOpcional(opcoes)};
+  if (std::find(argumentos.begin(), argumentos.end(), "--senha") != argumentos.end()) {
+    throw ErroDeUso("a senha não vai na linha de comando: passe-a na entrada padrão ou em " +
+                    std::string(kVariavelSenha));
+  }
+  auto opcoes = lerOpcoes(argumentos, {"--email", "--nome", "--dados"});
+  return OpcoesCriarConta{obrigatoria(opcoes, "--email"), obrigatoria(opcoes, "--nome"), pastaOpcional(opcoes)};
 }
 
 }  // namespace
@@ -84,8 +89,9 @@ Comando interpretarLinhaComando(std::span<const std::string_view> argumentos) {
 
 std::string textoDeUso() {
   return "Uso:\n"
-         "  estudix-vitrine servir [--porta N] [--dados PASTA] [--url-publica URL]\n"
-         "  estudix-vitrine criar-conta --email E --senha S --nome N [--dados PASTA]\n";
+         "  estudix-vitrine servir [--porta N] [--dados PASTA] [--url-publica URL] [--proxy-confiavel IP]\n"
+         "  estudix-vitrine criar-conta --email E --nome N [--dados PASTA]   (senha na entrada padrão ou em "
+         "ESTUDIX_VITRINE_SENHA)\n";
 }
 
 }  // namespace estudix::vitrine

@@ -18,11 +18,15 @@ struct OpcoesServir {
   int porta = kPortaPadrao;  // 0 lets the system choose a free port
   std::optional<std::filesystem::path> dados;
   std::optional<std::string> urlPublica;
+  std::optional<std::string> proxyConfiavel;  // address of the reverse proxy in front, if any
 };
+
+// The password is not an option: another user's `ps` reads a command line. It comes from standard input
+// (its first line) or from ESTUDIX_VITRINE_SENHA (see senhaDoComando).
+inline constexpr const char* kVariavelSenha = "ESTUDIX_VITRINE_SENHA";
 
 struct OpcoesCriarConta {
   std::string email;
-  std::string senha;
   std::string nome;
   std::optional<std::filesystem::path> dados;
 };

@@ -2,7 +2,10 @@
 
 #include <pthread.h>
 #include <signal.h>
+#include <termios.h>
+#include <unistd.h>
 
+#include <cstdlib>
 #include <iostream>
 #include <string_view>
 #include <thread>
@@ -15,6 +18,7 @@
 #include "contas.hpp"
 #include "esquema.hpp"
 #include "linha_comando.hpp"
+#include "recuperacao_senha.hpp"
 #include "comum/relogio.hpp"
 #include "servidor.hpp"
 
@@ -49,7 +53,9 @@ int servir(const OpcoesServir& opcoes) {
   Registro registro(pasta / "vitrine.log");
   banco::Banco banco(arquivoDoBanco(pasta), migracoesDaVitrine());
   LimiteTentativas limite(banco);
-  ContextoVitrine contexto{banco, registro, limite, "", seguranca::hashSenha(seguranca::gerarToken())};
+  LimiteTentativas limiteRecuperacao(banco, kRegraRecuperacao, "pedidos_recuperacao_recentes");
+  ContextoVitrine contexto{banco, registro, limite, limiteRecuperacao, "", seguranca::hashSenha(seguranca::gerarToken()),
+                           opcoes.proxyConfiavel};
 
   ServidorVitrine servidor(contexto);
   int porta = servidor.abrir(opcoes.porta);
@@ -66,11 +72,33 @@ int servir(const OpcoesServir& opcoes) {
   return 0;
 }
 
+// The variable when set, else the first line of standard input (typed without echo on a terminal).
+std::string senhaDoComando() {
+  if (const char* variavel = std::getenv(kVariavelSenha); variavel && *variavel) return variavel;
+  const bool terminal = isatty(STDIN_FILENO);
+  termios antes{};
+  if (terminal && tcgetattr(STDIN_FILENO, &antes) == 0) {
+    std::cerr << "Senha: " << std::flush;
+    termios semEco = antes;
+    semEco.c_lflag &= ~static_cast<tcflag_t>(ECHO);
+    tcsetattr(STDIN_FILENO, TCSAFLUSH, &semEco);
+  }
+  std::string senha;
+  std::getline(std::cin, senha);
+  if (terminal) {
+    tcsetattr(STDIN_FILENO, TCSAFLUSH, &antes);
+    std::cerr << "\n";
+  }
+  if (!senha.empty() && senha.back() == '\r') senha.pop_back();
+  return senha;
+}
+
 int criarConta(const OpcoesCriarConta& opcoes) {
+  std::string senha = senhaDoComando();
   auto pasta = prepararPastaDados(opcoes.dados);
   banco::Banco banco(arquivoDoBanco(pasta), migracoesDaVitrine());
   try {
-    auto conta = cadastrarConta(banco, {opcoes.nome, opcoes.email, opcoes.senha}, segundosDesdeEpoca());
+    auto conta = cadastrarConta(banco, {opcoes.nome, opcoes.email, senha}, segundosDesdeEpoca());
     std::cout << "Conta criada: " << conta.email << " (id " << conta.id << ")" << std::endl;
     return 0;
   } catch (const CadastroInvalido& recusa) {

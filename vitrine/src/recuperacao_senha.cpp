@@ -2,7 +2,7 @@
 
 #include "comum/senha.hpp"
 #include "comum/token.hpp"
-#include "limite_tentativas.hpp"
+#include "comum/limite_tentativas.hpp"
 #include "tokens_acesso.hpp"
 
 namespace estudix::vitrine {
@@ -15,18 +15,21 @@ constexpr const char* kSelecionarPedidoValido =
 
 }  // namespace
 
-std::optional<PedidoDeRecuperacao> pedirRecuperacao(banco::Banco& banco, std::string_view email, std::int64_t agora) {
+RespostaAoPedido pedirRecuperacao(banco::Banco& banco, LimiteTentativas& limite, std::string_view email,
+                                  std::string_view endereco, std::int64_t agora) {
   auto conta = buscarContaPorEmail(banco, email);
-  if (!conta) return std::nullopt;
   std::string token = seguranca::gerarToken();
-  banco.transacao([&](banco::Conexao& conexao) {
+  std::string hash = seguranca::hashToken(token);
+  auto espera = limite.reservarTentativa(email, endereco, agora, [&](banco::Conexao& conexao) {
     conexao.preparar("DELETE FROM pedidos_recuperacao WHERE expira_em <= ?").com(agora).executar();
+    if (!conta) return;
     conexao
         .preparar("INSERT INTO pedidos_recuperacao (conta_id, token_hash, criado_em, expira_em) VALUES (?, ?, ?, ?)")
-        .com(conta->conta.id, seguranca::hashToken(token), agora, agora + kValidadeRecuperacaoSegundos)
+        .com(conta->conta.id, hash, agora, agora + kValidadeRecuperacaoSegundos)
         .executar();
   });
-  return PedidoDeRecuperacao{conta->conta, token};
+  if (espera || !conta) return {espera, std::nullopt};
+  return {std::nullopt, PedidoDeRecuperacao{conta->conta, token}};
 }
 
 bool tokenDeRecuperacaoValido(banco::Banco& banco, std::string_view token, std::int64_t agora) {

@@ -5,6 +5,7 @@
 #include "comum/campos_json.hpp"
 #include "comum/http_json.hpp"
 #include "comum/senha.hpp"
+#include "endereco_cliente.hpp"
 #include "regras_conta.hpp"
 #include "comum/relogio.hpp"
 #include "tokens_acesso.hpp"
@@ -54,16 +55,16 @@ void entrar(ContextoVitrine& contexto, const httplib::Request& requisicao, httpl
   Json corpo = http::lerObjetoJson(requisicao);
   std::string email = http::textoObrigatorio(corpo, "email", kMaxCaracteresEmail);
   std::string senha = http::textoLiteral(corpo, "senha", kMaxCaracteresSenhaNoLogin);
-  const std::string& endereco = requisicao.remote_addr;
+  const std::string endereco = enderecoDoCliente(requisicao, contexto.proxyConfiavel);
   auto agora = segundosDesdeEpoca();
 
-  if (auto espera = contexto.limite.esperaNecessaria(email, endereco, agora)) {
+  // Counted as a failure before the password is checked, and forgiven below when it was right.
+  if (auto espera = contexto.limite.reservarTentativa(email, endereco, agora)) {
     resposta.set_header("Retry-After", std::to_string(*espera));
     throw ErroHttp(429, "Muitas tentativas de login. Aguarde alguns minutos e tente de novo.", "muitas_tentativas");
   }
   auto conta = conferirCredenciais(contexto, email, senha);
   if (!conta) {
-    contexto.limite.registrarFalha(email, endereco, agora);
     contexto.registro.aviso("login recusado de " + endereco);
     throw ErroHttp(401, "E-mail ou senha incorretos", "credenciais_invalidas");
   }

@@ -4,6 +4,7 @@
 
 #include "comum/campos_json.hpp"
 #include "contas.hpp"
+#include "endereco_cliente.hpp"
 #include "formulario.hpp"
 #include "html.hpp"
 #include "recuperacao_senha.hpp"
@@ -99,8 +100,21 @@ class PaginasDaConta {
       anotarErros(valores, erros);
       return responderPagina(resposta, 422, "recuperar-senha", "Recuperar senha", valores);
     }
-    if (auto pedido = pedirRecuperacao(contexto_.banco, email, segundosDesdeEpoca())) {
-      enviarLinkDeRecuperacao(*pedido);
+    auto resultado = pedirRecuperacao(contexto_.banco, contexto_.limiteRecuperacao, email,
+                                      enderecoDoCliente(requisicao, contexto_.proxyConfiavel), segundosDesdeEpoca());
+    if (resultado.espera) {
+      resposta.set_header("Retry-After", std::to_string(*resultado.espera));
+      return responderPagina(resposta, 429, "aviso", "Muitos pedidos",
+                             {{"titulo", "Muitos pedidos de recuperação"},
+                              {"mensagem", "Foram feitos muitos pedidos de recuperação de senha em pouco tempo. "
+                                           "Aguarde um pouco e tente de novo."},
+                              {"link", "/recuperar-senha"},
+                              {"texto_link", "Recuperar senha"}});
+    }
+    if (resultado.pedido) {
+      enviarLinkDeRecuperacao(*resultado.pedido);
+    } else {
+      contexto_.registro.aviso("pedido de redefinição de senha para um e-mail sem conta");
     }
     responderPagina(resposta, 200, "recuperacao-pedida", "Verifique seu e-mail");
   }

@@ -1,9 +1,9 @@
 #include "servidor.hpp"
 
-#include <stdexcept>
 #include <string>
 
 #include "comum/http_json.hpp"
+#include "comum/servidor_http.hpp"
 #include "rotas_api.hpp"
 #include "rotas_painel.hpp"
 
@@ -24,6 +24,7 @@ void registrarRequisicoes(httplib::Server& servidor, Registro& registro) {
 }  // namespace
 
 ServidorVitrine::ServidorVitrine(ContextoVitrine& contexto) {
+  http::prepararServidor(servidor_);
   servidor_.set_payload_max_length(kMaxBytesCorpo);
   http::instalarFronteiraErros(servidor_, [&contexto](std::string_view falha) { contexto.registro.erro(falha); });
   registrarRequisicoes(servidor_, contexto.registro);
@@ -31,16 +32,7 @@ ServidorVitrine::ServidorVitrine(ContextoVitrine& contexto) {
   registrarRotasPainel(servidor_, contexto);
 }
 
-int ServidorVitrine::abrir(int porta) {
-  if (porta == 0) {
-    int escolhida = servidor_.bind_to_any_port(kEnderecoLocal);
-    if (escolhida > 0) return escolhida;
-  } else if (servidor_.bind_to_port(kEnderecoLocal, porta)) {
-    return porta;
-  }
-  throw std::runtime_error("não foi possível ouvir em " + std::string(kEnderecoLocal) + ":" + std::to_string(porta) +
-                           " (porta em uso?)");
-}
+int ServidorVitrine::abrir(int porta) { return http::abrirPorta(servidor_, kEnderecoLocal, porta); }
 
 void ServidorVitrine::atender() { servidor_.listen_after_bind(); }
 

@@ -14,7 +14,7 @@ class ServidorVitrine {
   explicit ServidorVitrine(ContextoVitrine& contexto);
 
   // Binds 127.0.0.1 on `porta` (0: a free port chosen by the system) and returns the port bound.
-  // Throws std::runtime_error when the port cannot be taken.
+  // Throws http::PortaEmUso when another program has the port, std::runtime_error for other failures.
   int abrir(int porta);
   // Serves until `parar` is called (from another thread).
   void atender();

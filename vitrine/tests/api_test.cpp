@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <nlohmann/json.hpp>
+#include <thread>
+#include <vector>
 
 #include "comum/banco.hpp"
 #include "processo_vitrine.hpp"
@@ -44,6 +47,15 @@ TEST_F(ApiDaVitrine, SaudeRespondeOk) {
   ASSERT_TRUE(resposta);
   EXPECT_EQ(resposta->status, 200);
   EXPECT_EQ(Json::parse(resposta->body), (Json{{"status", "ok"}}));
+}
+
+TEST_F(ApiDaVitrine, SegundaVitrineNaPortaTomadaSaiComAMensagem) {
+  PastaTemporaria outra;
+  auto saida = executarVitrine({"servir", "--porta", std::to_string(vitrine.servidor.porta()), "--dados",
+                                outra.caminho().string()});
+  EXPECT_NE(saida.codigo, 0);
+  EXPECT_NE(saida.erro.find("a porta já está em uso"), std::string::npos) << saida.erro;
+  EXPECT_TRUE(cliente.Get("/health"));
 }
 
 TEST_F(ApiDaVitrine, LoginDaTokenQueAbreAContaAteSair) {
@@ -132,6 +144,32 @@ TEST_F(ApiDaVitrine, MuitasFalhasBloqueiamOEmailComRetryAfter) {
   auto outra = entrar("bia@estudio.com", "outra senha boa");
   ASSERT_TRUE(outra);
   EXPECT_EQ(outra->status, 200);
+}
+
+TEST_F(ApiDaVitrine, ChutesSimultaneosPassamSoAteOLimite) {
+  struct Caso {
+    bool mesmoEmail;
+    int passam;
+  };
+  for (const auto& [mesmoEmail, passam] : {Caso{true, 5}, Caso{false, 20}}) {
+    VitrineEmTeste nova;
+    std::vector<std::thread> linhas;
+    std::atomic<int> recusadas = 0, bloqueadas = 0;
+    for (int i = 0; i < 100; ++i) {
+      linhas.emplace_back([&, i] {
+        std::string email = mesmoEmail ? kEmail : "conta" + std::to_string(i) + "@estudio.com";
+        auto cliente = nova.servidor.cliente();
+        cliente.set_read_timeout(60, 0);  // a hundred hashes queue behind the machine's cores
+        auto resposta = cliente.Post(
+            "/api/v1/auth/login", Json{{"email", email}, {"senha", "chute"}}.dump(), "application/json");
+        if (resposta && resposta->status == 401) ++recusadas;
+        if (resposta && resposta->status == 429) ++bloqueadas;
+      });
+    }
+    for (auto& linha : linhas) linha.join();
+    EXPECT_EQ(recusadas, passam) << (mesmoEmail ? "um e-mail" : "um endereço");
+    EXPECT_EQ(bloqueadas, 100 - passam);
+  }
 }
 
 TEST_F(ApiDaVitrine, LoginCertoZeraAsFalhasDoEmail) {

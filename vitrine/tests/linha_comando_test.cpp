@@ -15,8 +15,10 @@ TEST(LinhaDeComando, ServirComPadroesEOpcoes) {
   auto padrao = std::get<OpcoesServir>(interpretar({"servir"}));
   EXPECT_EQ(padrao.porta, 8002);
   EXPECT_FALSE(padrao.dados);
-  auto escolhido = std::get<OpcoesServir>(
-      interpretar({"servir", "--dados", "/tmp/v", "--porta", "0", "--url-publica", "https://vitrine.exemplo"}));
+  EXPECT_FALSE(padrao.proxyConfiavel);
+  auto escolhido = std::get<OpcoesServir>(interpretar({"servir", "--dados", "/tmp/v", "--porta", "0", "--url-publica",
+                                                       "https://vitrine.exemplo", "--proxy-confiavel", "10.0.0.5"}));
+  EXPECT_EQ(escolhido.proxyConfiavel, "10.0.0.5");
   EXPECT_EQ(escolhido.porta, 0);
   EXPECT_EQ(escolhido.dados, std::filesystem::path("/tmp/v"));
   EXPECT_EQ(escolhido.urlPublica, "https://vitrine.exemplo");
@@ -24,10 +26,9 @@ TEST(LinhaDeComando, ServirComPadroesEOpcoes) {
 
 TEST(LinhaDeComando, CriarContaLeTodosOsCampos) {
   auto opcoes = std::get<OpcoesCriarConta>(
-      interpretar({"criar-conta", "--nome", "Ana Lima", "--email", "ana@x.com", "--senha", "--comeca-com-tracos"}));
-  EXPECT_EQ(opcoes.nome, "Ana Lima");
+      interpretar({"criar-conta", "--nome", "--comeca-com-tracos", "--email", "ana@x.com"}));
+  EXPECT_EQ(opcoes.nome, "--comeca-com-tracos");
   EXPECT_EQ(opcoes.email, "ana@x.com");
-  EXPECT_EQ(opcoes.senha, "--comeca-com-tracos");
 }
 
 TEST(LinhaDeComando, RecusaOQueNaoEntende) {
@@ -42,6 +43,7 @@ TEST(LinhaDeComando, RecusaOQueNaoEntende) {
       {"servir", "--porta", "1", "--porta", "2"},
       {"servir", "--dados", ""},
       {"servir", "--url-publica", "ftp://x"},
+      {"servir", "--proxy-confiavel", ""},
       {"criar-conta", "--email", "a@b.co", "--senha", "12345678"},
   };
   for (const auto& caso : casos) {

@@ -159,6 +159,28 @@ TEST_F(PainelDaVitrine, RecuperacaoRespondeIgualERegistraOLinkSoParaContaExisten
   EXPECT_TRUE(contem(malformado->body, "E-mail inválido"));
 }
 
+TEST_F(PainelDaVitrine, PedidosDeRecuperacaoTemLimite) {
+  criarContaPorComando(vitrine.pasta.caminho(), "bia@estudio.com", "luz natural", "Bia");
+  navegador.abrir("/recuperar-senha");
+  std::vector<int> status;
+  for (int i = 0; i < 5; ++i) status.push_back(navegador.enviar("/recuperar-senha", {{"email", "bia@estudio.com"}})->status);
+  EXPECT_EQ(status, (std::vector<int>{200, 200, 200, 429, 429}));
+  auto registro = vitrine.servidor.conteudoDoRegistro();
+  int links = 0;
+  for (auto i = registro.find("?token="); i != std::string::npos; i = registro.find("?token=", i + 1)) ++links;
+  EXPECT_EQ(links, 3) << registro;
+
+  // Other e-mails from the same place: the per-address limit (10 an hour) stops them too.
+  for (int i = 0; i < 7; ++i) {
+    auto resposta = navegador.enviar("/recuperar-senha", {{"email", "x" + std::to_string(i) + "@estudio.com"}});
+    EXPECT_EQ(resposta->status, 200) << i;
+  }
+  auto bloqueado = navegador.enviar("/recuperar-senha", {{"email", "outro@estudio.com"}});
+  EXPECT_EQ(bloqueado->status, 429);
+  EXPECT_TRUE(contem(bloqueado->body, "Muitos pedidos de recuperação"));
+  EXPECT_GT(std::stoi(bloqueado->get_header_value("Retry-After")), 0);
+}
+
 TEST_F(PainelDaVitrine, LinkDeRecuperacaoTrocaASenhaUmaVez) {
   criarContaPorComando(vitrine.pasta.caminho(), "bia@estudio.com", "luz natural", "Bia");
   auto login = vitrine.servidor.cliente().Post(
@@ -204,8 +226,8 @@ TEST(ComandoCriarConta, CriaRecusaRepetidoEEntradaInvalida) {
   PastaTemporaria pasta;
   auto dados = pasta.caminho() / "dados";
   auto criar = [&](const std::string& email, const std::string& senha) {
-    return executarVitrine({"criar-conta", "--email", email, "--senha", senha, "--nome", "Estúdio Demonstração",
-                            "--dados", dados.string()});
+    return executarVitrine(
+        {"criar-conta", "--email", email, "--nome", "Estúdio Demonstração", "--dados", dados.string()}, senha + "\n");
   };
   auto criada = criar("demo@estudix.local", "segredo-demo");
   EXPECT_EQ(criada.codigo, 0) << criada.erro;
@@ -221,9 +243,52 @@ TEST(ComandoCriarConta, CriaRecusaRepetidoEEntradaInvalida) {
   EXPECT_TRUE(contem(invalida.erro, "E-mail inválido"));
   EXPECT_TRUE(contem(invalida.erro, "A senha precisa ter pelo menos 8 caracteres"));
 
-  auto semNome = executarVitrine({"criar-conta", "--email", "x@y.com", "--senha", "12345678"});
+  auto semNome = executarVitrine({"criar-conta", "--email", "x@y.com"}, "12345678\n");
   EXPECT_EQ(semNome.codigo, 2);
   EXPECT_TRUE(contem(semNome.erro, "falta a opção --nome"));
+}
+
+TEST(ComandoCriarConta, SenhaVemDaEntradaOuDoAmbienteNuncaDaLinhaDeComando) {
+  PastaTemporaria pasta;
+  const std::vector<std::string> base{"criar-conta", "--nome", "Bia", "--dados", pasta.caminho().string()};
+  auto comEmail = [&](const std::string& email) {
+    auto argumentos = base;
+    argumentos.insert(argumentos.end(), {"--email", email});
+    return argumentos;
+  };
+
+  auto naLinha = comEmail("linha@estudio.com");
+  naLinha.insert(naLinha.end(), {"--senha", "luz natural"});
+  auto recusada = executarVitrine(naLinha);
+  EXPECT_EQ(recusada.codigo, 2);
+  EXPECT_TRUE(contem(recusada.erro, "entrada padrão")) << recusada.erro;
+
+  EXPECT_EQ(executarVitrine(comEmail("entrada@estudio.com"), "luz natural\r\n").codigo, 0);
+  ::setenv("ESTUDIX_VITRINE_SENHA", "flash rebatido", 1);
+  auto doAmbiente = executarVitrine(comEmail("ambiente@estudio.com"));
+  ::unsetenv("ESTUDIX_VITRINE_SENHA");
+  EXPECT_EQ(doAmbiente.codigo, 0) << doAmbiente.erro;
+
+  ServidorEmTeste servidor(pasta.caminho());
+  EXPECT_EQ(statusDoLogin(servidor, "entrada@estudio.com", "luz natural"), 200);
+  EXPECT_EQ(statusDoLogin(servidor, "ambiente@estudio.com", "flash rebatido"), 200);
+  EXPECT_EQ(statusDoLogin(servidor, "linha@estudio.com", "luz natural"), 401);
+}
+
+TEST(ComandoCriarConta, PastaQueJaExistiaGuardaAsPermissoes) {
+  PastaTemporaria pasta;
+  namespace fs = std::filesystem;
+  auto compartilhada = pasta.caminho() / "compartilhada";
+  fs::create_directory(compartilhada);
+  fs::permissions(compartilhada, fs::perms::all | fs::perms::sticky_bit);
+  auto nova = pasta.caminho() / "nova";
+  for (const auto& dados : {compartilhada, nova}) {
+    auto criada = executarVitrine({"criar-conta", "--email", "p@estudio.com", "--nome", "P", "--dados", dados.string()},
+                                  "luz natural\n");
+    EXPECT_EQ(criada.codigo, 0) << criada.erro;
+  }
+  EXPECT_EQ(fs::status(compartilhada).permissions(), fs::perms::all | fs::perms::sticky_bit);
+  EXPECT_EQ(fs::status(nova).permissions(), fs::perms::owner_all);
 }
 
 }  // namespace

@@ -70,12 +70,15 @@ PastaTemporaria::~PastaTemporaria() {
   std::filesystem::remove_all(caminho_, ignorado);
 }
 
-SaidaDoComando executarVitrine(const std::vector<std::string>& argumentos) {
+SaidaDoComando executarVitrine(const std::vector<std::string>& argumentos, const std::string& entrada) {
   PastaTemporaria capturas;
   auto saida = capturas.caminho() / "saida";
   auto erro = capturas.caminho() / "erro";
+  auto arquivoEntrada = capturas.caminho() / "entrada";
+  std::ofstream(arquivoEntrada) << entrada;
   posix_spawn_file_actions_t acoes;
   posix_spawn_file_actions_init(&acoes);
+  posix_spawn_file_actions_addopen(&acoes, STDIN_FILENO, arquivoEntrada.c_str(), O_RDONLY, 0);
   posix_spawn_file_actions_addopen(&acoes, STDOUT_FILENO, saida.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
   posix_spawn_file_actions_addopen(&acoes, STDERR_FILENO, erro.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
   pid_t pid = iniciar(argumentos, acoes);
@@ -122,8 +125,8 @@ std::string ServidorEmTeste::conteudoDoRegistro() const { return lerArquivo(past
 
 void criarContaPorComando(const std::filesystem::path& pasta, const std::string& email, const std::string& senha,
                           const std::string& nome) {
-  auto resultado = executarVitrine({"criar-conta", "--email", email, "--senha", senha, "--nome", nome, "--dados",
-                                    pasta.string()});
+  auto resultado =
+      executarVitrine({"criar-conta", "--email", email, "--nome", nome, "--dados", pasta.string()}, senha + "\n");
   ASSERT_EQ(resultado.codigo, 0) << resultado.erro;
 }
 

@@ -30,7 +30,8 @@ struct SaidaDoComando {
   std::string erro;
 };
 
-SaidaDoComando executarVitrine(const std::vector<std::string>& argumentos);
+// `entrada` is what the command reads on its standard input.
+SaidaDoComando executarVitrine(const std::vector<std::string>& argumentos, const std::string& entrada = {});
 
 class ServidorEmTeste {
  public:

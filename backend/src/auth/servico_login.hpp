@@ -7,6 +7,7 @@
 #include "auth/contas.hpp"
 #include "auth/sessoes.hpp"
 #include "banco/bancos_estudio.hpp"
+#include "comum/limite_tentativas.hpp"
 #include "comum/registro.hpp"
 #include "plataforma/http_plataforma.hpp"
 
@@ -19,10 +20,11 @@ struct LoginConcedido {
 
 class ServicoLogin {
  public:
-  ServicoLogin(const HttpPlataforma& plataforma, RepositorioContas& contas, Sessoes& sessoes,
-               CofreCredenciais& cofre, BancosEstudio& bancos, Registro& registro)
-      : plataforma_(plataforma), contas_(contas), sessoes_(sessoes), cofre_(cofre), bancos_(bancos),
-        registro_(registro) {}
+  // `limiteOffline` counts the passwords checked here, with no platform to count them.
+  ServicoLogin(const HttpPlataforma& plataforma, RepositorioContas& contas, LimiteTentativas& limiteOffline,
+               Sessoes& sessoes, CofreCredenciais& cofre, BancosEstudio& bancos, Registro& registro)
+      : plataforma_(plataforma), contas_(contas), limiteOffline_(limiteOffline), sessoes_(sessoes), cofre_(cofre),
+        bancos_(bancos), registro_(registro) {}
 
   // Throws http::ErroHttp with the Portuguese text the login screen shows.
   LoginConcedido entrar(const std::string& email, const std::string& senha);
@@ -33,6 +35,7 @@ class ServicoLogin {
 
   const HttpPlataforma& plataforma_;
   RepositorioContas& contas_;
+  LimiteTentativas& limiteOffline_;
   Sessoes& sessoes_;
   CofreCredenciais& cofre_;
   BancosEstudio& bancos_;

@@ -6,7 +6,7 @@ namespace estudix::backend {
 
 namespace {
 
-constexpr std::array<banco::Migracao, 1> kMigracoes{{
+constexpr std::array<banco::Migracao, 2> kMigracoes{{
     {1, R"sql(
       CREATE TABLE contas (
         id INTEGER PRIMARY KEY,
@@ -26,6 +26,17 @@ constexpr std::array<banco::Migracao, 1> kMigracoes{{
         expira_em INTEGER NOT NULL
       );
       CREATE INDEX sessoes_conta ON sessoes (conta_id);
+    )sql"},
+    // Wrong passwords tried offline, for the same limit the platform applies online.
+    {2, R"sql(
+      CREATE TABLE falhas_login (
+        id INTEGER PRIMARY KEY,
+        email TEXT NOT NULL COLLATE NOCASE,
+        endereco TEXT NOT NULL,
+        ocorrida_em INTEGER NOT NULL
+      );
+      CREATE INDEX falhas_login_por_email ON falhas_login (email, ocorrida_em);
+      CREATE INDEX falhas_login_por_endereco ON falhas_login (endereco, ocorrida_em);
     )sql"},
 }};
 

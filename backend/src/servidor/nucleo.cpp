@@ -22,10 +22,11 @@ Nucleo::Nucleo(Configuracao config)
       registro(configuracao.pastaDados / "logs" / "backend.log"),
       bancoContas(configuracao.pastaDados / "contas.db", migracoesContas()),
       contas(bancoContas),
+      limiteOffline(bancoContas),
       sessoes(bancoContas),
       bancosEstudio(configuracao.pastaDados / "contas"),
       plataforma(configuracao.urlPlataforma),
       cofre(configuracao.pastaDados, registro),
-      login(plataforma, contas, sessoes, cofre, bancosEstudio, registro) {}
+      login(plataforma, contas, limiteOffline, sessoes, cofre, bancosEstudio, registro) {}
 
 }  // namespace estudix::backend

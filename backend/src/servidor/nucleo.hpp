@@ -7,6 +7,7 @@
 #include "auth/sessoes.hpp"
 #include "banco/bancos_estudio.hpp"
 #include "comum/banco.hpp"
+#include "comum/limite_tentativas.hpp"
 #include "comum/registro.hpp"
 #include "plataforma/http_plataforma.hpp"
 #include "servidor/configuracao.hpp"
@@ -20,6 +21,7 @@ struct Nucleo {
   Registro registro;
   banco::Banco bancoContas;
   RepositorioContas contas;
+  LimiteTentativas limiteOffline;
   Sessoes sessoes;
   BancosEstudio bancosEstudio;
   HttpPlataforma plataforma;

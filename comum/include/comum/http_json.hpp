@@ -7,7 +7,8 @@
 //   Any other exception becomes a 500 `erro_interno` whose real message goes only to the given log function.
 // - Statuses produced by the library itself (no such route 404, oversized body 413, malformed request 400,
 //   ...) get the same JSON body.
-// - `lerObjetoJson` returns the request body as a JSON object or throws 400 `json_invalido`.
+// - `lerObjetoJson` returns the request body as a JSON object or throws 400 `json_invalido`; a body nested
+//   deeper than 64 levels is refused before any of it is built.
 #include <httplib.h>
 
 #include <functional>
