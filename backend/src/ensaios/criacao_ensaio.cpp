@@ -35,6 +35,14 @@ void validarPacote(banco::Conexao& conexao, std::int64_t pacoteId, std::string_v
     recusar("Este pacote é de outra categoria de ensaio", "pacote_invalido");
 }
 
+// Blank optional texts from callers are stored as absent, like the API's own blank fields.
+std::optional<std::string> limpo(const std::optional<std::string>& texto) {
+  if (!texto) return std::nullopt;
+  std::string aparado = http::aparar(*texto);
+  if (aparado.empty()) return std::nullopt;
+  return aparado;
+}
+
 }  // namespace
 
 std::string_view modoPadrao(std::string_view categoria) { return categoria == "evento" ? "avulso" : "pacote"; }
@@ -69,7 +77,7 @@ std::int64_t criarEnsaio(banco::Conexao& conexao, const NovoEnsaio& dados) {
   if (pacoteId) validarPacote(conexao, *pacoteId, dados.categoria);
   if (dados.clienteId && !existe(conexao, "SELECT 1 FROM clientes WHERE id = ?", *dados.clienteId))
     recusar("Cliente não encontrado", "cliente_invalido");
-  if (dados.dataSessao && !dataIsoValida(*dados.dataSessao)) recusar("Data da sessão inválida", "data_sessao_invalida");
+  if (limpo(dados.dataSessao) && !dataIsoValida(*limpo(dados.dataSessao))) recusar("Data da sessão inválida", "data_sessao_invalida");
 
   const std::string agora = agoraIsoLocal();
   conexao
@@ -79,7 +87,7 @@ std::int64_t criarEnsaio(banco::Conexao& conexao, const NovoEnsaio& dados) {
           " agendamento_id, orcamento_id, criado_em, atualizado_em)"
           " VALUES (?, ?, 'rascunho', ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)")
       .com(titulo, dados.categoria, venda.modo, pacoteId, venda.fotosIncluidas, venda.precoPacoteCentavos,
-           venda.precoFotoExtraCentavos, dados.clienteId, dados.dataSessao, dados.local, dados.descricao,
+           venda.precoFotoExtraCentavos, dados.clienteId, limpo(dados.dataSessao), limpo(dados.local), limpo(dados.descricao),
            dados.agendamentoId, dados.orcamentoId, agora, agora)
       .executar();
   return conexao.ultimoIdInserido();

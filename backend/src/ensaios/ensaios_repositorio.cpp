@@ -96,4 +96,8 @@ void avancarPorFotos(banco::Conexao& conexao, std::int64_t id, std::string_view 
       .executar();
 }
 
+void marcarAlteracao(banco::Conexao& conexao, std::int64_t id) {
+  conexao.preparar("UPDATE ensaios SET atualizado_em = ? WHERE id = ?").com(agoraIsoLocal(), id).executar();
+}
+
 }  // namespace estudix::ensaios

@@ -31,5 +31,7 @@ void excluirEnsaio(banco::Conexao& conexao, std::int64_t id);
 // watermark. A session already further along (published, delivered, archived) keeps its status. Stamps the
 // last change either way.
 void avancarPorFotos(banco::Conexao& conexao, std::int64_t id, std::string_view status);
+// Stamps the session's last change (its photos changed without a status move).
+void marcarAlteracao(banco::Conexao& conexao, std::int64_t id);
 
 }  // namespace estudix::ensaios
