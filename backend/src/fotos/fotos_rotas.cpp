@@ -71,6 +71,7 @@ Json paraJson(const fotos::Foto& foto) {
 
 void listarDoEnsaio(const Contexto& ctx, const httplib::Request& req, httplib::Response& res) {
   const auto id = idDoCaminho(req);
+  fotos::varrerOrfaos(ctx.pastaConta, ctx.estudio);
   const auto lista = ctx.estudio.ler([&](banco::Conexao& c) {
     if (!ensaios::obterEnsaio(c, id)) throw http::ErroHttp(404, "Ensaio não encontrado", "ensaio_nao_encontrado");
     return fotos::listarFotos(c, id);
