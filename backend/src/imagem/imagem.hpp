@@ -85,9 +85,9 @@ Listagem listarArquivos(const std::vector<fs::path>& arquivos);
 
 // ---- Watermark presets ------------------------------------------------------------------------------------
 
-// A watermark preset record (the settings screen's preset) ready to be drawn on photos of any size. Text size
-// and margin are pixels of the processed photo, a logo's width a fraction of the photo's width; the mark is
-// anchored as the settings preview anchors it.
+// A watermark preset record (the settings screen's preset) ready to be drawn on photos of any size. Its
+// geometry follows the settings preview, which stands for a photo 1,600 px wide: margins, text size and
+// logo width scale with the photo's width, so the mark lands where the preview shows it.
 class Marca {
  public:
   // Reads the preset record (tipo, texto, tamanho, cor, opacidade, imagem_path, escala, posicao, margem),
