@@ -78,6 +78,12 @@ struct Listagem {
   int ignorados = 0;                     // files skipped because their content is not a supported image
 };
 
+// Folders this program writes into: the batch screen proposes `<card folder>/Estudix` as the output, and every
+// output folder keeps its thumbnails in `miniaturas/`. A listing with subfolders does not enter them, so adding
+// a card twice never queues its own outputs.
+inline constexpr const char* kPastaSaidaProposta = "Estudix";
+inline constexpr const char* kPastaMiniaturas = "miniaturas";
+
 // A folder (throws ErroImagem nao_encontrado when it is not a readable folder). Hidden files are not looked at.
 Listagem listarPasta(const fs::path& pasta, bool subpastas);
 // A list of paths; missing and non-image entries count as ignored. Folders in the list are ignored too.
