@@ -24,7 +24,7 @@ struct Contexto {
   std::int64_t contaId;
   ModoLogin modo;
   banco::Banco& estudio;  // the signed-in account's own database
-  std::filesystem::path pastaConta;  // the account's own folder (logo copies, previews)
+  std::filesystem::path pastaConta;  // the account's own data folder (database, photo previews)
 };
 
 enum class Metodo { Get, Post, Put, Patch, Delete };
