@@ -2,7 +2,6 @@
 // twice, relative paths, watermark, cover, bib numbers, removal racing an import, export, and a backend
 // killed mid-import that comes back with every committed photo whole and nothing half-written.
 #include <gtest/gtest.h>
-#include <sqlite3.h>
 
 #include <chrono>
 #include <fstream>
@@ -187,23 +186,12 @@ TEST_F(FotosTest, MarcaDaguaTrocaAMiniaturaEAvancaOStatus) {
   gerarCartao(pasta);
   const auto ensaio = novoEnsaio();
   importar(ensaio, Json{{"pasta", pasta.string()}});
-  // A text preset written straight into the studio database, as the presets screen stores it.
-  {
-    sqlite3* db = nullptr;
-    ASSERT_EQ(sqlite3_open(bancoDoEstudio().c_str(), &db), SQLITE_OK);
-    sqlite3_busy_timeout(db, 5000);
-    char* erro = nullptr;
-    sqlite3_exec(db,
-                 "CREATE TABLE IF NOT EXISTS presets (id INTEGER PRIMARY KEY, nome TEXT, tipo TEXT, texto TEXT, tamanho INTEGER,"
-                 " cor TEXT, opacidade REAL, imagem_path TEXT, escala REAL, posicao TEXT, margem INTEGER);"
-                 "INSERT INTO presets (id, nome, tipo, texto, tamanho, cor, opacidade, posicao, margem)"
-                 " VALUES (77, 'Padrão', 'texto', 'ESTUDIX', 120, '#ffffff', 1.0, 'centro', 0);",
-                 nullptr, nullptr, &erro);
-    EXPECT_EQ(erro, nullptr) << erro;
-    sqlite3_close(db);
-  }
+  auto preset = pedir("POST", "/presets/", Json{{"nome", "Padrão"}, {"tipo", "texto"}, {"texto", "ESTUDIX"}, {"tamanho", 120},
+                                              {"cor", "#ffffff"}, {"opacidade", 1.0}, {"posicao", "centro"}, {"margem", 0}});
+  ASSERT_EQ(preset.status, 201) << preset.texto;
+  const Json presetId = preset.corpo["id"];
   const Json antes = fotos(ensaio);
-  auto r = pedir("POST", rota(ensaio, "/marca-dagua"), Json{{"preset_id", 77}, {"foto_ids", {antes[0]["id"], antes[1]["id"]}}});
+  auto r = pedir("POST", rota(ensaio, "/marca-dagua"), Json{{"preset_id", presetId}, {"foto_ids", {antes[0]["id"], antes[1]["id"]}}});
   ASSERT_EQ(r.status, 200) << r.texto;
   EXPECT_EQ(r.corpo["processadas"], (Json{antes[0]["id"], antes[1]["id"]}));
   const Json depois = fotos(ensaio);
@@ -218,9 +206,9 @@ TEST_F(FotosTest, MarcaDaguaTrocaAMiniaturaEAvancaOStatus) {
   EXPECT_GT(centro(marcada).r + centro(marcada).g + centro(marcada).b, centro(limpa).r + centro(limpa).g + centro(limpa).b + 60);
 
   // Again on all photos: the first mark's files are replaced, not left behind.
-  r = pedir("POST", rota(ensaio, "/marca-dagua"), Json{{"preset_id", 77}, {"foto_ids", nullptr}});
+  r = pedir("POST", rota(ensaio, "/marca-dagua"), Json{{"preset_id", presetId}, {"foto_ids", nullptr}});
   EXPECT_EQ(r.corpo["processadas"].size(), 5u);
-  EXPECT_EQ(pedir("POST", rota(ensaio, "/marca-dagua"), Json{{"preset_id", 78}}).status, 404);
+  EXPECT_EQ(pedir("POST", rota(ensaio, "/marca-dagua"), Json{{"preset_id", presetId.get<std::int64_t>() + 1}}).status, 404);
   EXPECT_EQ(previas().size(), 5u * 4);
 }
 

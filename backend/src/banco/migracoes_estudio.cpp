@@ -5,12 +5,13 @@
 #include "clientes/clientes_esquema.hpp"
 #include "ensaios/ensaios_esquema.hpp"
 #include "pacotes/pacotes_esquema.hpp"
+#include "presets/presets_esquema.hpp"
 
 namespace estudix::backend {
 
 namespace {
 
-constexpr std::array<banco::Migracao, 5> kMigracoes{{
+constexpr std::array<banco::Migracao, 6> kMigracoes{{
     // The studio profile: a single row, created by the first save.
     {1, R"sql(
       CREATE TABLE estudio (
@@ -31,6 +32,7 @@ constexpr std::array<banco::Migracao, 5> kMigracoes{{
     {3, cep::kEsquemaCep},
     {4, pacotes::kEsquemaPacotes},
     {5, ensaios::kEsquemaEnsaios},
+    {6, presets::kEsquemaPresets},
 }};
 
 }  // namespace

@@ -78,6 +78,12 @@ struct Listagem {
   int ignorados = 0;                     // files skipped because their content is not a supported image
 };
 
+// Folders this program writes into: the batch screen proposes `<card folder>/Estudix` as the output, and every
+// output folder keeps its thumbnails in `miniaturas/`. A listing with subfolders does not enter them, so adding
+// a card twice never queues its own outputs.
+inline constexpr const char* kPastaSaidaProposta = "Estudix";
+inline constexpr const char* kPastaMiniaturas = "miniaturas";
+
 // A folder (throws ErroImagem nao_encontrado when it is not a readable folder). Hidden files are not looked at.
 Listagem listarPasta(const fs::path& pasta, bool subpastas);
 // A list of paths; missing and non-image entries count as ignored. Folders in the list are ignored too.
@@ -85,9 +91,9 @@ Listagem listarArquivos(const std::vector<fs::path>& arquivos);
 
 // ---- Watermark presets ------------------------------------------------------------------------------------
 
-// A watermark preset record (the settings screen's preset) ready to be drawn on photos of any size. Text size
-// and margin are pixels of the processed photo, a logo's width a fraction of the photo's width; the mark is
-// anchored as the settings preview anchors it.
+// A watermark preset record (the settings screen's preset) ready to be drawn on photos of any size. Its
+// geometry follows the settings preview, which stands for a photo 1,600 px wide: margins, text size and
+// logo width scale with the photo's width, so the mark lands where the preview shows it.
 class Marca {
  public:
   // Reads the preset record (tipo, texto, tamanho, cor, opacidade, imagem_path, escala, posicao, margem),

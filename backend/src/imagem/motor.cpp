@@ -17,7 +17,6 @@ namespace estudix::imagem {
 namespace {
 
 constexpr int kLinhasPorFaixa = 16;
-const char* const kPastaMiniaturas = "miniaturas";
 
 // Hands the photo to `etapa` in bands of rows, top to bottom.
 void percorrer(FonteLinhas& fonte, const std::function<void(std::uint8_t*, int y, int n)>& etapa) {

@@ -11,6 +11,7 @@ void registrarRotasDosModulos(Rotas& rotas, Nucleo& nucleo) {
   registrarRotasPacotes(rotas);
   registrarRotasEnsaios(rotas);
   registrarRotasFotos(rotas);
+  registrarRotasPresets(rotas);
 }
 
 }  // namespace estudix::backend

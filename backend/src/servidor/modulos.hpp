@@ -14,6 +14,7 @@ void registrarRotasCep(Rotas& rotas);
 void registrarRotasPacotes(Rotas& rotas);
 void registrarRotasEnsaios(Rotas& rotas);
 void registrarRotasFotos(Rotas& rotas);
+void registrarRotasPresets(Rotas& rotas);
 
 void registrarRotasDosModulos(Rotas& rotas, Nucleo& nucleo);
 
