@@ -2,6 +2,9 @@
 // three update groups, deletion with ids never reused, and unknown ids.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <thread>
+
 #include "estudio_com_sessao.hpp"
 
 using namespace teste;
@@ -56,7 +59,8 @@ TEST_F(EnsaiosTest, CriaComoRascunhoComValoresExatosELista) {
   EXPECT_TRUE(porFoto["preco_pacote"].is_null());
   EXPECT_EQ(porFoto["preco_foto_extra"].dump(), "25.0");
 
-  // The sessions changed last come first.
+  // The sessions changed last come first (stamps are whole seconds).
+  std::this_thread::sleep_for(std::chrono::milliseconds(1100));
   ASSERT_EQ(pedir("PATCH", caminho(ensaio), Json{{"status", "arquivado"}}).status, 200);
   const auto lista = pedir("GET", "/ensaios/").corpo;
   ASSERT_EQ(lista.size(), 3u);
