@@ -247,7 +247,11 @@ TEST_F(FotosTest, BackendMortoNoMeioDaImportacaoVoltaSemSobras) {
   const auto ensaio = novoEnsaio();
   std::thread importacao([&] {
     Json corpo{{"ensaio_id", ensaio}, {"pasta", pasta.string()}};
-    backend_->pedirJson("POST", "/fotos/importar", token_, corpo);  // cut off by the kill
+    try {
+      backend_->pedirJson("POST", "/fotos/importar", token_, corpo);
+    } catch (const std::exception&) {
+      // Cut off by the kill, as expected.
+    }
   });
   // Wait for some commits, then kill while files of the next slice are being written.
   for (int i = 0; i < 600 && previas().size() < 40; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(50));
