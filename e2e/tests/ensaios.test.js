@@ -112,7 +112,7 @@ describe('sessions and their photos', () => {
     await clicarBotao(driver, 'Importar pasta')
     await esperarTexto(driver, '[data-teste="sucesso"]', (t) => t === '0 importadas · 9 já estavam no ensaio', 'a segunda importação não respondeu')
     assert.deepEqual(await esperarImagens(driver, 9), primeiras)
-    await driver.sleep(500)
+    await driver.sleep(2000)
     await capturarTela(driver, 'ensaios--aba-fotos')
   })
 
@@ -134,6 +134,8 @@ describe('sessions and their photos', () => {
     assert.notEqual(depois[1].src, antes[1].src)
     assert.equal(depois[2].src, antes[2].src)
     assert.ok(preset.id)
+    await driver.sleep(2000)
+    await capturarTela(driver, 'ensaios--aba-fotos-com-marca')
 
     await clicarNaFoto(driver, 2, 'Definir como capa')
     await driver.wait(async () => (await driver.executeScript(
@@ -173,8 +175,10 @@ describe('sessions and their photos', () => {
     responderDialogos(outra)
     await clicarBotao(driver, 'Escolher pasta')
     await esperarTexto(driver, '[data-teste="pasta"]', (t) => t === outra, 'a segunda pasta não foi escolhida')
-    await clicarBotao(driver, 'Exportar 9 fotos')
-    await clicarBotao(driver, 'Parar')
+    // "Parar" right after the first slice left: small files export faster than a click through the driver.
+    await driver.executeAsyncScript(`const pronto = arguments[arguments.length - 1]
+      document.querySelector('#ent-exportar').click()
+      setTimeout(() => { document.querySelector('#ent-parar').click(); pronto() }, 0)`)
     const resumo = await esperarTexto(driver, '[data-teste="resumo-exportacao"]', (t) => t !== '', 'a exportação parada não terminou')
     const exportadas = Number(resumo.match(/^(\d+)/)[1])
     assert.ok(exportadas > 0 && exportadas < 9 && exportadas % 4 === 0, resumo)
