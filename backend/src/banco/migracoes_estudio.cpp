@@ -3,13 +3,15 @@
 #include "banco/migracoes.hpp"
 #include "cep/cep_esquema.hpp"
 #include "clientes/clientes_esquema.hpp"
+#include "ensaios/ensaios_esquema.hpp"
 #include "pacotes/pacotes_esquema.hpp"
+#include "presets/presets_esquema.hpp"
 
 namespace estudix::backend {
 
 namespace {
 
-constexpr std::array<banco::Migracao, 5> kMigracoes{{
+constexpr std::array<banco::Migracao, 7> kMigracoes{{
     // The studio profile: a single row, created by the first save.
     {1, R"sql(
       CREATE TABLE estudio (
@@ -30,6 +32,8 @@ constexpr std::array<banco::Migracao, 5> kMigracoes{{
     {3, cep::kEsquemaCep},
     {4, pacotes::kEsquemaPacotes},
     {5, clientes::kIndiceClientesPortugues},
+    {6, ensaios::kEsquemaEnsaios},
+    {7, presets::kEsquemaPresets},
 }};
 
 }  // namespace
