@@ -9,6 +9,8 @@ void registrarRotasDosModulos(Rotas& rotas, Nucleo& nucleo) {
   registrarRotasClientes(rotas);
   registrarRotasCep(rotas);
   registrarRotasPacotes(rotas);
+  registrarRotasFinanceiro(rotas);
+  registrarRotasCategoriasFinanceiras(rotas);
 }
 
 }  // namespace estudix::backend
