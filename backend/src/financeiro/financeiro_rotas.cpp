@@ -83,6 +83,20 @@ void responderLancamento(httplib::Response& res, const Lancamento& lancamento, i
   http::responderJson(res, financeiro::paraJson(lancamento, hojeIsoLocal()), status);
 }
 
+// Runs `mudanca` on the entry of the path (an online sale's refused) inside one transaction, stores the
+// entry and answers it as stored.
+template <class Mudanca>
+void mudarLancamento(const Contexto& ctx, const httplib::Request& req, httplib::Response& res, Mudanca&& mudanca) {
+  const auto id = idDoCaminho(req);
+  const Lancamento mudado = ctx.estudio.transacao([&](banco::Conexao& c) {
+    Lancamento lancamento = lancamentoEditavel(c, id);
+    mudanca(c, lancamento);
+    financeiro::gravarLancamento(c, lancamento);
+    return lancamentoExistente(c, id);
+  });
+  responderLancamento(res, mudado);
+}
+
 void listar(const Contexto& ctx, const httplib::Request& req, httplib::Response& res) {
   const Mes mes = mesDaConsulta(req);
   const auto lista = ctx.estudio.ler([&](banco::Conexao& c) {
@@ -124,33 +138,26 @@ void criar(const Contexto& ctx, const httplib::Request& req, httplib::Response& 
 }
 
 void atualizar(const Contexto& ctx, const httplib::Request& req, httplib::Response& res) {
-  const auto id = idDoCaminho(req);
   const Json corpo = http::lerObjetoJson(req);
-  const Lancamento atualizado = ctx.estudio.transacao([&](banco::Conexao& c) {
-    Lancamento lancamento = lancamentoEditavel(c, id);
+  mudarLancamento(ctx, req, res, [&](banco::Conexao& c, Lancamento& lancamento) {
     exigirPendente(lancamento, "editar");
     const auto categoriaAnterior = lancamento.categoriaId;
     financeiro::aplicarAlteracao(lancamento, corpo);
     validarCategoria(c, lancamento, categoriaAnterior);
     validarCliente(c, lancamento);
-    financeiro::gravarLancamento(c, lancamento);
-    return lancamentoExistente(c, id);
   });
-  responderLancamento(res, atualizado);
 }
 
 // Paying less than the amount keeps the difference as a new pending entry linked to this one (an
 // instalment's remainder keeps its contract and number); paying more is refused.
 void pagar(const Contexto& ctx, const httplib::Request& req, httplib::Response& res) {
-  const auto id = idDoCaminho(req);
   const Json corpo = http::lerObjetoJson(req);
   const std::string forma = financeiro::lerFormaPagamento(corpo, "forma_pagamento");
   const std::string pagoEm = http::dataOpcional(corpo, "pago_em").value_or(hojeIsoLocal());
   const bool comValor = corpo.contains("valor") && !corpo.at("valor").is_null();
   const std::int64_t valorPago = comValor ? financeiro::lerValor(corpo) : 0;
 
-  const Lancamento pago = ctx.estudio.transacao([&](banco::Conexao& c) {
-    Lancamento lancamento = lancamentoEditavel(c, id);
+  mudarLancamento(ctx, req, res, [&](banco::Conexao& c, Lancamento& lancamento) {
     if (lancamento.status != "pendente")
       throw ErroHttp(409, "Só um lançamento pendente pode ser pago.", "lancamento_nao_pendente");
     const std::int64_t valor = comValor ? valorPago : lancamento.valorCentavos;
@@ -166,21 +173,16 @@ void pagar(const Contexto& ctx, const httplib::Request& req, httplib::Response& 
     lancamento.status = "pago";
     lancamento.pagoEm = pagoEm;
     lancamento.formaPagamento = forma;
-    financeiro::gravarLancamento(c, lancamento);
-    return lancamentoExistente(c, id);
   });
-  responderLancamento(res, pago);
 }
 
 // Undoes a payment. A remainder it left that is still pending folds back into it; a paid remainder must be
 // reopened first; a cancelled one stays cancelled, on its own.
 void reabrir(const Contexto& ctx, const httplib::Request& req, httplib::Response& res) {
-  const auto id = idDoCaminho(req);
-  const Lancamento reaberto = ctx.estudio.transacao([&](banco::Conexao& c) {
-    Lancamento lancamento = lancamentoEditavel(c, id);
+  mudarLancamento(ctx, req, res, [&](banco::Conexao& c, Lancamento& lancamento) {
     if (lancamento.status != "pago")
       throw ErroHttp(409, "Só um lançamento pago pode ser reaberto.", "lancamento_nao_pago");
-    if (auto restante = financeiro::restanteDe(c, id)) {
+    if (auto restante = financeiro::restanteDe(c, lancamento.id)) {
       if (restante->status == "pago")
         throw ErroHttp(409, "O restante deste lançamento já foi pago: reabra o restante primeiro.", "restante_pago");
       if (restante->status == "pendente") {
@@ -193,22 +195,14 @@ void reabrir(const Contexto& ctx, const httplib::Request& req, httplib::Response
     lancamento.status = "pendente";
     lancamento.pagoEm.reset();
     lancamento.formaPagamento.reset();
-    financeiro::gravarLancamento(c, lancamento);
-    return lancamentoExistente(c, id);
   });
-  responderLancamento(res, reaberto);
 }
 
 void cancelar(const Contexto& ctx, const httplib::Request& req, httplib::Response& res) {
-  const auto id = idDoCaminho(req);
-  const Lancamento cancelado = ctx.estudio.transacao([&](banco::Conexao& c) {
-    Lancamento lancamento = lancamentoEditavel(c, id);
+  mudarLancamento(ctx, req, res, [&](banco::Conexao&, Lancamento& lancamento) {
     exigirPendente(lancamento, "cancelar");
     lancamento.status = "cancelado";
-    financeiro::gravarLancamento(c, lancamento);
-    return lancamentoExistente(c, id);
   });
-  responderLancamento(res, cancelado);
 }
 
 void excluir(const Contexto& ctx, const httplib::Request& req, httplib::Response& res) {
