@@ -105,6 +105,8 @@ int medirFinanceiro() {
 
   httplib::Client cliente("127.0.0.1", backend.porta());
   cliente.set_keep_alive(true);
+  // As the host's client does: a small request otherwise waits for the delayed acknowledgement (~40 ms).
+  cliente.set_tcp_nodelay(true);
   const httplib::Headers autorizacao{{"Authorization", "Bearer " + token}, {"Accept-Encoding", "identity"}};
   const std::string consulta = "?ano=" + std::to_string(ano) + "&mes=" + std::to_string(mes);
   auto pedir = [&](const std::string& caminho) {
