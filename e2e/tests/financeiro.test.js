@@ -64,7 +64,7 @@ describe('finance', () => {
     ])
     await driver.navigate().refresh()
     await esperarLinhas(driver, (lista) => lista.length === 2, 'os lançamentos automáticos não apareceram')
-    assert.match(await textoDe(driver, '[data-teste="cartao-atrasados"]'), /R\$\s200,00 1 a receber vencido · cobrar/)
+    assert.match(await textoDe(driver, '[data-teste="cartao-atrasados"]'), /R\$\s200,00\s*1 a receber vencido · cobrar/)
 
     await clicarBotao(driver, 'Receber')
     await digitar(driver, '#ln-descricao', 'Ensaio gestante')
@@ -81,7 +81,7 @@ describe('finance', () => {
     const todas = await linhas(driver)
     assert.ok(todas.some((l) => /Ensaio gestante.*\+ R\$\s1\.500,50.*Pendente/.test(l)), todas.join('\n'))
     assert.ok(todas.some((l) => /Aluguel do estúdio.*Aluguel.*− R\$\s800,00/.test(l)), todas.join('\n'))
-    assert.ok(todas.some((l) => /Venda na vitrine · pedido #1042 Vitrine 3 fotos · Corrida da Ponte.*Pago.*pela web/.test(l)))
+    assert.ok(todas.some((l) => /Venda na vitrine · pedido #1042\s*Vitrine\s*3 fotos · Corrida da Ponte.*Pago.*pela web/.test(l)))
 
     await clicarAcao(driver, 'Ensaio gestante', 'pagar')
     assert.equal(await (await driver.findElement(By.css('#pg-valor'))).getAttribute('value'), '1500,5')
@@ -100,8 +100,9 @@ describe('finance', () => {
     const depois = await linhas(driver)
     assert.ok(depois.some((l) => /Ensaio gestante.*\+ R\$\s1\.000,00.*Pago/.test(l)), depois.join('\n'))
     assert.ok(depois.some((l) => /Ensaio gestante.*\+ R\$\s500,50.*Pendente/.test(l)), depois.join('\n'))
-    assert.match(await textoDe(driver, '[data-teste="cartao-a-receber"]'), /R\$\s950,50 R\$\s1\.085,50 já recebido/)
-    await driver.sleep(400)
+    assert.match(await textoDe(driver, '[data-teste="cartao-a-receber"]'), /R\$\s950,50\s*R\$\s1\.085,50 já recebido/)
+    // The window repaints a moment after the dialog leaves the page.
+    await driver.sleep(1500)
     await capturarTela(driver, 'financeiro--mes')
   })
 
@@ -118,7 +119,7 @@ describe('finance', () => {
     await clicarBotao(driver, 'Cancelado')
     await esperarLinhas(driver, (lista) => lista.length === 1 && lista[0].includes('Contrato #0003'), 'o filtro Cancelado não a mostrou')
     await clicarBotao(driver, 'Tudo')
-    assert.match(await textoDe(driver, '[data-teste="rodape-livro"]'), /^3 lançamentos R\$\s1\.586,00$/)
+    assert.match(await textoDe(driver, '[data-teste="rodape-livro"]'), /^3 lançamentos\s*R\$\s1\.586,00$/)
   })
 
   test('goes back from January to December of the year before', async () => {
