@@ -4,6 +4,7 @@
 #include "cep/cep_esquema.hpp"
 #include "clientes/clientes_esquema.hpp"
 #include "ensaios/ensaios_esquema.hpp"
+#include "financeiro/financeiro_esquema.hpp"
 #include "pacotes/pacotes_esquema.hpp"
 #include "presets/presets_esquema.hpp"
 
@@ -11,7 +12,7 @@ namespace estudix::backend {
 
 namespace {
 
-constexpr std::array<banco::Migracao, 7> kMigracoes{{
+constexpr std::array<banco::Migracao, 8> kMigracoes{{
     // The studio profile: a single row, created by the first save.
     {1, R"sql(
       CREATE TABLE estudio (
@@ -34,6 +35,7 @@ constexpr std::array<banco::Migracao, 7> kMigracoes{{
     {5, clientes::kIndiceClientesPortugues},
     {6, ensaios::kEsquemaEnsaios},
     {7, presets::kEsquemaPresets},
+    {8, financeiro::kEsquemaFinanceiro},
 }};
 
 }  // namespace

@@ -65,3 +65,8 @@ export function semanasDoMes(ano, mes) {
   while (celulas.length % 7) celulas.push(null)
   return Array.from({ length: celulas.length / 7 }, (_, i) => celulas.slice(i * 7, i * 7 + 7))
 }
+
+/** Today's local calendar date as `YYYY-MM-DD` (not the UTC one, which is tomorrow late in the evening). */
+export function hojeIso(agora = new Date()) {
+  return `${agora.getFullYear()}-${doisDigitos(agora.getMonth() + 1)}-${doisDigitos(agora.getDate())}`
+}
