@@ -104,12 +104,12 @@ void registrarNoEnsaio(const fotos::Local& local, const PedidoProcessamento& ped
 }  // namespace
 
 Json processarFatia(const fotos::Local& local, const PedidoProcessamento& pedido, const imagem::Marca& marca) {
-  prepararPastaSaida(pedido.pastaSaida);
   std::unique_lock<std::mutex> travaEnsaio;
   if (pedido.ensaioId) {
     travaEnsaio = fotos::travarEnsaio(local.contaId, *pedido.ensaioId);
     local.banco.ler([&](banco::Conexao& c) { verificarEnsaio(c, pedido); });
   }
+  prepararPastaSaida(pedido.pastaSaida);
 
   // A path sent twice is processed once; a relative one is that file's error, never resolved here.
   std::vector<fs::path> validos;
