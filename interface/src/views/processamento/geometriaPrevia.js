@@ -49,7 +49,8 @@ export function estiloMarca(preset, largura) {
   }
   if (deslocamento.length) estilo.transform = deslocamento.join(' ')
   if (preset.tipo === 'texto') {
-    estilo.fontSize = `${Math.max(8, (preset.tamanho ?? 36) * k * 1.6)}px`
+    // Rounded to a hundredth of a pixel so the size reads plainly (36 → 11.52 px at 320).
+    estilo.fontSize = `${Math.round(Math.max(8, (preset.tamanho ?? 36) * k * 1.6) * 100) / 100}px`
     estilo.color = preset.cor || '#ffffff'
   } else {
     estilo.width = `${(preset.escala ?? 0.2) * 100}%`
