@@ -9,12 +9,15 @@ const { fotografo } = useAutenticacao()
 
 const nomeExibicao = computed(() => estudio.value?.nome_fantasia ?? fotografo.value?.nome ?? '')
 
+// Answers whether the profile was read, so a form can refuse to save over a record it never saw.
 async function carregar() {
   try {
     estudio.value = await estudioService.obter()
+    return true
   } catch {
     // Secondary data: without a profile the card falls back to the photographer's name.
     estudio.value = null
+    return false
   } finally {
     carregado.value = true
   }

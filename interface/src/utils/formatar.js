@@ -3,6 +3,7 @@
  * Every function accepts "nothing" (null/undefined) and answers a text.
  */
 import { apenasDigitos } from './validators.js'
+import { documentoSemMascara, mascararCnpj } from './mascaras.js'
 
 const FORMATO_DATA = new Intl.DateTimeFormat('pt-BR', { day: '2-digit', month: '2-digit', year: 'numeric' })
 // `negative`: an amount that rounds to zero (or is -0) shows no minus sign.
@@ -57,8 +58,10 @@ export function formatarCpf(valor) {
   return mascarar(valor, { 11: { padrao: /^(\d{3})(\d{3})(\d{3})(\d{2})$/, forma: '$1.$2.$3-$4' } })
 }
 
+// Numeric or alphanumeric, shown masked only when it has the fourteen characters of a CNPJ.
 export function formatarCnpj(valor) {
-  return mascarar(valor, { 14: { padrao: /^(\d{2})(\d{3})(\d{3})(\d{4})(\d{2})$/, forma: '$1.$2.$3/$4-$5' } })
+  if (valor == null) return ''
+  return documentoSemMascara(valor).length === 14 ? mascararCnpj(valor) : valor
 }
 
 export function formatarCep(valor) {

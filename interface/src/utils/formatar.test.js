@@ -75,6 +75,7 @@ describe('digit masks', () => {
     [formatarCnpj, '11222333000181', '11.222.333/0001-81'],
     [formatarCnpj, '11.222.333/0001-81', '11.222.333/0001-81'],
     [formatarCnpj, '1122233300018', '1122233300018'],
+    [formatarCnpj, '12ABC34501DE35', '12.ABC.345/01DE-35'],
     [formatarCep, '01310100', '01310-100'],
     [formatarCep, '01310-100', '01310-100'],
     [formatarCep, '0131010', '0131010'],

@@ -2,9 +2,10 @@
  * useFormularioDialogo(aberto, form, { aoAbrir, validar, aoEnviar }): what a form dialog does with its form.
  * Each time the dialog opens (at once, when it starts open) the messages are cleared and `aoAbrir()` refills
  * the form; editing a field clears its message; `enviar()` shows the messages of `validar(form)` and, only
- * when there are none, calls `aoEnviar()`.
+ * when there are none, calls `aoEnviar()`. `alterado` tells whether the form differs from what `aoAbrir()`
+ * filled in (for UiModal's "Descartar as alterações?").
  */
-import { ref, watch } from 'vue'
+import { computed, ref, watch } from 'vue'
 import { useLimparErros } from './useLimparErros'
 import { temErros } from './validators'
 
@@ -12,12 +13,16 @@ export function useFormularioDialogo(aberto, form, { aoAbrir, validar, aoEnviar 
   const erros = ref({})
   useLimparErros(form, erros)
 
+  const inicial = ref('')
+  const alterado = computed(() => aberto.value && JSON.stringify(form) !== inicial.value)
+
   watch(
     aberto,
     (estaAberto) => {
       if (!estaAberto) return
       erros.value = {}
       aoAbrir()
+      inicial.value = JSON.stringify(form)
     },
     { immediate: true },
   )
@@ -27,5 +32,5 @@ export function useFormularioDialogo(aberto, form, { aoAbrir, validar, aoEnviar 
     if (!temErros(erros.value)) aoEnviar()
   }
 
-  return { erros, enviar }
+  return { erros, enviar, alterado }
 }

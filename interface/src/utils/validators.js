@@ -7,6 +7,8 @@
  *   if (temErros(erros)) ...
  */
 
+import { documentoSemMascara } from './mascaras.js'
+
 export const UFS = [
   'AC', 'AL', 'AP', 'AM', 'BA', 'CE', 'DF', 'ES', 'GO', 'MA', 'MT', 'MS', 'MG', 'PA',
   'PB', 'PR', 'PE', 'PI', 'RJ', 'RN', 'RS', 'RO', 'RR', 'SC', 'SP', 'SE', 'TO',
@@ -36,31 +38,36 @@ const FORMA_EMAIL = /^[^\s@]+@[^\s@]+\.[^\s@]+$/
 
 export const email = regraOpcional((texto) => !FORMA_EMAIL.test(texto), 'E-mail inválido')
 
-/** Check digit: weighted sum mod 11; a remainder below 2 gives 0, else 11 minus the remainder. */
+/**
+ * Check digit: weighted sum mod 11; a remainder below 2 gives 0, else 11 minus the remainder. Each character
+ * is worth its code minus 48, so digits are worth themselves and the letters of the new CNPJs 17 ("A") to 42.
+ */
 export function digitoVerificador(digitos, pesos) {
-  const soma = pesos.reduce((total, peso, i) => total + Number(digitos[i]) * peso, 0)
+  const soma = pesos.reduce((total, peso, i) => total + (digitos.charCodeAt(i) - 48) * peso, 0)
   const resto = soma % 11
   return resto < 2 ? 0 : 11 - resto
 }
 
-// Shared shape of the CPF and CNPJ tests: the right length, not one repeated digit, and the last
-// two digits matching the two check digits computed from the ones before them.
-function digitosConferem(valor, tamanho, pesosPrimeiro, pesosSegundo) {
-  const digitos = apenasDigitos(valor)
-  if (digitos.length !== tamanho || /^(\d)\1*$/.test(digitos)) return false
+// Shared shape of the CPF and CNPJ tests: the right shape, not one repeated character, and the last
+// two digits matching the two check digits computed from the characters before them.
+function digitosConferem(digitos, forma, pesosPrimeiro, pesosSegundo) {
+  const tamanho = pesosSegundo.length + 1
+  if (!forma.test(digitos) || /^(.)\1*$/.test(digitos)) return false
   const primeiro = digitoVerificador(digitos, pesosPrimeiro)
   const segundo = digitoVerificador(digitos, pesosSegundo)
   return Number(digitos[tamanho - 2]) === primeiro && Number(digitos[tamanho - 1]) === segundo
 }
 
 export function cpfValido(valor) {
-  return digitosConferem(valor, 11, [10, 9, 8, 7, 6, 5, 4, 3, 2], [11, 10, 9, 8, 7, 6, 5, 4, 3, 2])
+  return digitosConferem(apenasDigitos(valor), /^\d{11}$/, [10, 9, 8, 7, 6, 5, 4, 3, 2], [11, 10, 9, 8, 7, 6, 5, 4, 3, 2])
 }
 
+// Numeric, or (issued since July 2026) twelve upper-case letters or digits and two numeric check digits;
+// typed in any case, with or without the mask.
 export function cnpjValido(valor) {
   return digitosConferem(
-    valor,
-    14,
+    documentoSemMascara(valor),
+    /^[0-9A-Z]{12}\d{2}$/,
     [5, 4, 3, 2, 9, 8, 7, 6, 5, 4, 3, 2],
     [6, 5, 4, 3, 2, 9, 8, 7, 6, 5, 4, 3, 2],
   )

@@ -73,6 +73,14 @@ describe('check digits', () => {
     ['04.252.011/0001-10', true],
     ['11111111111111', false],
     ['11222333000118', false],
+    ['12.ABC.345/01DE-35', true],
+    ['12abc34501de35', true],
+    ['00.000.000/E08G-12', true],
+    ['12.ABC.345/01DE-36', false],
+    ['12.ABC.345/01D3-35', false],
+    ['12ABC34501DEAB', false],
+    ['AAAAAAAAAAAAAA', false],
+    ['12.ABÇ.345/01DE-35', false],
   ])('cnpjValido(%s) is %s', (valor, esperado) => {
     expect(cnpjValido(valor)).toBe(esperado)
   })

@@ -1,9 +1,11 @@
-import { afterEach, describe, expect, it } from 'vitest'
+import { afterEach, describe, expect, it, vi } from 'vitest'
 import { defineComponent, h, nextTick, ref } from 'vue'
 import { enableAutoUnmount, mount } from '@vue/test-utils'
 import {
   UiButton,
   UiCheckbox,
+  UiData,
+  UiHora,
   UiField,
   UiInput,
   UiModal,
@@ -186,11 +188,67 @@ describe('UiModal', () => {
     expect(dialogos()[0].textContent).toContain('corpo A')
   })
 
-  it('closes every open modal on one Escape', async () => {
+  const teclar = (key, campos = {}) => document.dispatchEvent(new KeyboardEvent('keydown', { key, cancelable: true, ...campos }))
+
+  it('one Escape closes only the topmost open modal', async () => {
     mount(Tela, { attachTo: document.body })
-    document.dispatchEvent(new KeyboardEvent('keydown', { key: 'Escape' }))
+    teclar('Escape')
+    await nextTick()
+    expect([...dialogos()].map((d) => d.textContent)).toEqual([expect.stringContaining('corpo A')])
+    teclar('Escape')
     await nextTick()
     expect(dialogos()).toHaveLength(0)
+  })
+
+  it('holds focus: in on opening, Tab cycles inside, back to the opener on closing', async () => {
+    const abridor = document.createElement('button')
+    document.body.append(abridor)
+    abridor.focus()
+    const Form = defineComponent({
+      setup() {
+        const aberto = ref(false)
+        return { aberto, abrir: () => (aberto.value = true) }
+      },
+      render() {
+        return h(UiModal, { modelValue: this.aberto, 'onUpdate:modelValue': (v) => (this.aberto = v) }, () => [
+          h('input', { id: 'm-a' }),
+          h('input', { id: 'm-b' }),
+        ])
+      },
+    })
+    const tela = mount(Form, { attachTo: document.body })
+    tela.vm.abrir()
+    await nextTick()
+    await nextTick()
+    expect(document.activeElement.id).toBe('m-a')
+    // Forward from the last control and backward from the first wrap around, never leaving the dialog.
+    const fechar = document.querySelector('[aria-label="Fechar"]')
+    document.getElementById('m-b').focus()
+    teclar('Tab')
+    expect(document.activeElement).toBe(fechar)
+    teclar('Tab', { shiftKey: true })
+    expect(document.activeElement.id).toBe('m-b')
+    abridor.focus()
+    teclar('Tab')
+    expect(document.querySelector('[role="dialog"]').contains(document.activeElement)).toBe(true)
+    teclar('Escape')
+    await nextTick()
+    expect(document.activeElement).toBe(abridor)
+  })
+
+  it.each([
+    ['without changes it closes at once', false, true, [[false]], 0],
+    ['with changes, confirmed', true, true, [[false]], 1],
+    ['with changes, refused', true, false, undefined, 1],
+  ])('%s', async (_caso, alterado, confirma, emitido, perguntas) => {
+    const confirmar = vi.spyOn(window, 'confirm').mockReturnValue(confirma)
+    const modal = mount(UiModal, { props: { modelValue: true, alterado }, attachTo: document.body })
+    teclar('Escape')
+    expect(modal.emitted('update:modelValue')).toEqual(emitido)
+    expect(confirmar).toHaveBeenCalledTimes(perguntas)
+    if (perguntas) expect(confirmar).toHaveBeenCalledWith('Descartar as alterações?')
+    confirmar.mockRestore()
+    modal.unmount()
   })
 
   it('closes on a press that starts on the overlay, not on one that starts inside the box', async () => {
@@ -289,5 +347,48 @@ describe('icons', () => {
   it('are found by their kebab-case name', () => {
     expect(iconePorNome('camera')).toBe(Camera)
     expect(iconePorNome('nao-existe')).toBeUndefined()
+  })
+})
+
+describe('UiData and UiHora', () => {
+  async function digitar(entrada, texto) {
+    entrada.element.value = texto
+    await entrada.trigger('input')
+  }
+
+  it('a date is typed as dd/mm/aaaa and kept as ISO; a stored one is shown the same way', async () => {
+    const campo = mount(UiData, { props: { modelValue: '2001-12-25', rotulo: 'Nascimento' } })
+    const entrada = campo.find('input')
+    expect(entrada.element.value).toBe('25/12/2001')
+    await digitar(entrada, '15031990')
+    expect(entrada.element.value).toBe('15/03/1990')
+    expect(campo.emitted('update:modelValue').at(-1)).toEqual(['1990-03-15'])
+    await digitar(entrada, '31/02/1990')
+    await entrada.trigger('blur')
+    expect(campo.emitted('update:modelValue').at(-1)).toEqual([''])
+    expect(campo.text()).toContain('Data inválida: use dd/mm/aaaa')
+  })
+
+  it('the calendar is Portuguese, starts on Sunday and picks a day', async () => {
+    const campo = mount(UiData, { props: { modelValue: '2026-03-10' } })
+    await campo.find('button[aria-label="Abrir calendário"]').trigger('click')
+    expect(campo.find('[data-mes]').text()).toBe('março de 2026')
+    expect(campo.findAll('th').map((th) => th.text()).join('')).toBe('DSTQQSS')
+    await campo.find('button[aria-label="Próximo mês"]').trigger('click')
+    await campo.find('[data-dia="2026-04-21"]').trigger('click')
+    expect(campo.emitted('update:modelValue').at(-1)).toEqual(['2026-04-21'])
+    expect(campo.find('input').element.value).toBe('21/04/2026')
+    expect(campo.find('[data-calendario]').exists()).toBe(false)
+  })
+
+  it('a time is 24-hour HH:MM', async () => {
+    const campo = mount(UiHora, { props: { modelValue: '' } })
+    const entrada = campo.find('input')
+    await digitar(entrada, '1830')
+    expect([entrada.element.value, campo.emitted('update:modelValue').at(-1)]).toEqual(['18:30', ['18:30']])
+    await digitar(entrada, '2500')
+    await entrada.trigger('blur')
+    expect(campo.emitted('update:modelValue').at(-1)).toEqual([''])
+    expect(campo.text()).toContain('Hora inválida')
   })
 })

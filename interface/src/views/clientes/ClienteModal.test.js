@@ -140,7 +140,7 @@ describe('ClienteModal building the request', () => {
 
   it('fills a new client from the prefill', async () => {
     await abrir({ prefill: { nome: 'Rita', email: 'rita@x.com', telefone: '11999990000' } })
-    expect([campo('cl-nome').value, campo('cl-email').value, campo('cl-telefone').value]).toEqual(['Rita', 'rita@x.com', '11999990000'])
+    expect([campo('cl-nome').value, campo('cl-email').value, campo('cl-telefone').value]).toEqual(['Rita', 'rita@x.com', '(11) 99999-0000'])
   })
 })
 

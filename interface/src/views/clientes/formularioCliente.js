@@ -1,5 +1,6 @@
 import * as regras from '@/utils/validators'
-import { formatarCep, formatarCnpj, formatarCpf } from '@/utils/formatar'
+import { formatarCep, formatarCnpj, formatarCpf, formatarTelefone } from '@/utils/formatar'
+import { documentoSemMascara } from '@/utils/mascaras'
 import { aparadoOuNulo, digitosOuNulo, texto } from '@/utils/valoresFormulario'
 import { enderecoPrincipal } from './rotulos'
 
@@ -102,7 +103,7 @@ function partePf(form) {
 
 function partePj(form) {
   return {
-    cnpj: regras.apenasDigitos(form.cnpj),
+    cnpj: documentoSemMascara(form.cnpj),
     razao_social: texto(form.razao_social).trim(),
     inscricao_estadual: aparadoOuNulo(form.inscricao_estadual),
     contato_nome: aparadoOuNulo(form.contato_nome),
@@ -146,11 +147,13 @@ function preencherEndereco(form, endereco) {
 export function preencherFormularioCliente(form, cliente, prefill = null) {
   Object.assign(form, formularioClienteVazio())
   if (!cliente) {
-    for (const campo of ['nome', 'email', 'telefone']) form[campo] = texto(prefill?.[campo])
+    for (const campo of ['nome', 'email']) form[campo] = texto(prefill?.[campo])
+    form.telefone = formatarTelefone(texto(prefill?.telefone))
     return
   }
   form.tipo = cliente.tipo
-  for (const campo of ['nome', 'email', 'telefone', 'observacoes']) form[campo] = texto(cliente[campo])
+  for (const campo of ['nome', 'email', 'observacoes']) form[campo] = texto(cliente[campo])
+  form.telefone = formatarTelefone(texto(cliente.telefone))
   if (cliente.pf) {
     form.cpf = formatarCpf(cliente.pf.cpf)
     form.rg = texto(cliente.pf.rg)

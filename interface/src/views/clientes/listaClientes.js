@@ -1,4 +1,5 @@
 // The clients screen holds the whole register (inactive included) and filters, sorts and counts on the page.
+import { dobrarTexto } from '@/utils/textoDobrado'
 
 const colacao = new Intl.Collator('pt-BR')
 
@@ -7,18 +8,19 @@ export function ordenarPorNome(clientes) {
   return [...clientes].sort((a, b) => colacao.compare(a.nome, b.nome))
 }
 
-// What a keystroke compares, prepared once per loaded list: name and e-mail lower-cased, the phone as stored
+// What a keystroke compares, prepared once per loaded list: name and e-mail folded (case and accents), the
+// phone as stored
 // (digits only, so a masked search does not match it), joined by a character no one types, so a term never
 // matches across two fields.
 export function indexarParaBusca(clientes) {
   return clientes.map((cliente) => ({
     cliente,
-    texto: `${cliente.nome.toLowerCase()}\u0000${(cliente.email ?? '').toLowerCase()}\u0000${cliente.telefone ?? ''}`,
+    texto: `${dobrarTexto(cliente.nome)}\u0000${dobrarTexto(cliente.email)}\u0000${cliente.telefone ?? ''}`,
   }))
 }
 
 export function normalizarBusca(busca) {
-  return busca.trim().toLowerCase()
+  return dobrarTexto(busca.trim())
 }
 
 // `filtros`: { busca, tipo (null, 'pf' or 'pj'), incluirInativos }. Answers the passing entries, in order.

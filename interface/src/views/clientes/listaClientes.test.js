@@ -14,11 +14,12 @@ const cadastro = [
   cliente(4, 'Carla Dias'),
   cliente(5, 'Antiga Cliente', { ativo: false, telefone: '21911112222' }),
   cliente(6, 'Zeta Eventos', { tipo: 'pj', ativo: false }),
+  cliente(7, 'Ângela Gonçalves'),
 ]
 
 describe('totals', () => {
   it('count inactive clients only as inactive, and no contact only among the active', () => {
-    expect(calcularTotais(cadastro)).toEqual({ ativos: 4, pf: 3, pj: 1, inativos: 2, semContato: 1 })
+    expect(calcularTotais(cadastro)).toEqual({ ativos: 5, pf: 4, pj: 1, inativos: 2, semContato: 2 })
   })
 })
 
@@ -26,12 +27,15 @@ describe('filtering the register', () => {
   const nomes = (filtros) => filtrarClientes(cadastro, filtros).map((c) => c.id)
 
   it.each([
-    ['nothing: active ones only', {}, [1, 2, 3, 4]],
-    ['inactive toggle on', { incluirInativos: true }, [1, 2, 3, 4, 5, 6]],
+    ['nothing: active ones only', {}, [1, 2, 3, 4, 7]],
+    ['inactive toggle on', { incluirInativos: true }, [1, 2, 3, 4, 5, 6, 7]],
     ['kind pj', { tipo: 'pj' }, [3]],
     ['kind pj with inactive', { tipo: 'pj', incluirInativos: true }, [3, 6]],
     ['name, any case, trimmed', { busca: '  CARLA ' }, [4]],
     ['e-mail, any case', { busca: 'agata@exemplo' }, [2]],
+    ['name typed without its accents', { busca: 'angela' }, [7]],
+    ['surname without its cedilla', { busca: 'goncalves' }, [7]],
+    ['accents typed where the name has none', { busca: 'ágata réis' }, [2]],
     ['stored phone digits', { busca: '119' }, [1]],
     ['masked phone does not match the stored digits', { busca: '(11) 9' }, []],
     ['inactive client found only with the toggle', { busca: 'antiga' }, []],
@@ -44,7 +48,7 @@ describe('filtering the register', () => {
 describe('the screen list', () => {
   it('sorts by name with the Portuguese collation', () => {
     const { filtrados } = useFiltroClientes(ref(cadastro))
-    expect(filtrados.value.map((c) => c.nome)).toEqual(['ágata Reis', 'Bruno Costa', 'Carla Dias', 'Estúdio Norte'])
+    expect(filtrados.value.map((c) => c.nome)).toEqual(['ágata Reis', 'Ângela Gonçalves', 'Bruno Costa', 'Carla Dias', 'Estúdio Norte'])
   })
 
   it('toggles the kind filter from the cards and switches between kinds', () => {

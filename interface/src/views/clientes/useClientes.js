@@ -2,6 +2,7 @@ import { computed, ref, shallowRef } from 'vue'
 import { clientesService } from '@/services/clientes.service'
 import { calcularTotais } from './listaClientes'
 import { useOperacao } from '@/utils/useOperacao'
+import { criarRespostaMaisRecente } from '@/utils/respostaMaisRecente'
 
 const mensagemFalhaCarga = 'Não foi possível carregar os clientes'
 
@@ -16,26 +17,30 @@ export function useClientes() {
   const carregandoDetalhe = ref(false)
   const totais = computed(() => calcularTotais(clientes.value))
 
-  // Choosing clients quickly must not let an older, slower answer replace the newer choice.
-  let ultimaSelecao = 0
+  // Reloading after quick successive actions, or choosing clients quickly, must not let an older, slower
+  // answer replace the newer one.
+  const listaRecente = criarRespostaMaisRecente()
+  const selecaoRecente = criarRespostaMaisRecente()
 
   async function carregar() {
     await executarCarga(async () => {
-      clientes.value = await clientesService.listar('', true)
+      const valeAinda = listaRecente.nova()
+      const lista = await clientesService.listar('', true)
+      if (valeAinda()) clientes.value = lista
     })
   }
 
   async function selecionar(id) {
-    const esta = ++ultimaSelecao
+    const valeAinda = selecaoRecente.nova()
     carregandoDetalhe.value = true
     try {
       const cliente = await clientesService.obter(id)
-      if (esta === ultimaSelecao) selecionado.value = cliente
+      if (valeAinda()) selecionado.value = cliente
     } catch {
       // A client that cannot be read (deleted elsewhere, backend away) simply stops being selected.
-      if (esta === ultimaSelecao) selecionado.value = null
+      if (valeAinda()) selecionado.value = null
     } finally {
-      if (esta === ultimaSelecao) carregandoDetalhe.value = false
+      if (valeAinda()) carregandoDetalhe.value = false
     }
   }
 
@@ -62,7 +67,7 @@ export function useClientes() {
   async function excluir(id) {
     await clientesService.excluir(id)
     if (selecionado.value && String(selecionado.value.id) === String(id)) {
-      ultimaSelecao += 1
+      selecaoRecente.descartar()
       selecionado.value = null
     }
     await carregar()

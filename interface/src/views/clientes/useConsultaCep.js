@@ -3,6 +3,7 @@ import { cepService } from '@/services/cep.service'
 import { apenasDigitos } from '@/utils/validators'
 import { formatarCep } from '@/utils/formatar'
 import { mensagemDeFalha } from '@/utils/mensagemDeFalha'
+import { criarRespostaMaisRecente } from '@/utils/respostaMaisRecente'
 
 const mensagemFalhaCep = 'Não foi possível consultar o CEP'
 
@@ -12,24 +13,24 @@ export function useConsultaCep(form) {
   const buscando = ref(false)
   const erroCep = ref('')
   let ultimoConsultado = ''
-  // Each lookup gets a number; an answer that arrives after a newer lookup or a reopened dialog is dropped.
-  let consultaAtual = 0
+  // An answer that arrives after a newer lookup or a reopened dialog is dropped.
+  const recente = criarRespostaMaisRecente()
 
   async function consultar(digitos) {
-    const esta = ++consultaAtual
+    const valeAinda = recente.nova()
     buscando.value = true
     erroCep.value = ''
     try {
       const resposta = await cepService.buscar(digitos)
-      if (esta !== consultaAtual) return
+      if (!valeAinda()) return
       aplicarResposta(resposta, digitos)
     } catch (falha) {
-      if (esta !== consultaAtual) return
+      if (!valeAinda()) return
       // A failed lookup (service away, code unknown) is not remembered: typing the code again retries it.
       ultimoConsultado = ''
       erroCep.value = mensagemDeFalha(falha, mensagemFalhaCep)
     } finally {
-      if (esta === consultaAtual) buscando.value = false
+      if (valeAinda()) buscando.value = false
     }
   }
 
@@ -54,7 +55,7 @@ export function useConsultaCep(form) {
 
   function marcarComoConsultado(cep) {
     ultimoConsultado = apenasDigitos(cep)
-    consultaAtual += 1
+    recente.descartar()
     buscando.value = false
     erroCep.value = ''
   }

@@ -68,11 +68,11 @@ describe('tabs', () => {
 })
 
 describe('studio form', () => {
-  it('fills the fields from the stored record, CNPJ masked and phone as digits', async () => {
+  it('fills the fields from the stored record, CNPJ and phone masked', async () => {
     backend.rotas['GET /estudio/'] = ok({ ...NULOS, nome_fantasia: 'Estúdio Luz', cnpj: '11222333000181', telefone: '11999990000', instagram: 'luz', uf: 'PE' })
     aberta = await abrirPagina('/configuracoes', { token: 'tok' })
     expect(['es-nome', 'es-cnpj', 'es-tel', 'es-insta', 'es-uf', 'es-razao'].map((id) => campo(id).value))
-      .toEqual(['Estúdio Luz', '11.222.333/0001-81', '11999990000', 'luz', 'PE', ''])
+      .toEqual(['Estúdio Luz', '11.222.333/0001-81', '(11) 99999-0000', 'luz', 'PE', ''])
   })
 
   it.each([
@@ -130,10 +130,12 @@ describe('studio form', () => {
     expect(campo('estudio-nome').textContent.trim()).toBe('Ana Lima')
   })
 
-  it('a failed load leaves the form empty without a message', async () => {
+  it('a failed load says so and keeps the form from saving blanks over the stored record', async () => {
     backend.rotas['GET /estudio/'] = falha(500, 'x')
     aberta = await abrirPagina('/configuracoes', { token: 'tok' })
-    expect(campo('es-nome').value).toBe('')
-    expect(document.querySelector('[role="alert"]')).toBeNull()
+    expect(document.querySelector('#es-erro-carga').textContent).toContain('Não foi possível carregar os dados do estúdio')
+    expect([campo('es-nome').closest('fieldset').disabled, campo('es-salvar').disabled]).toEqual([true, true])
+    await salvar()
+    expect(enviados()).toEqual([])
   })
 })

@@ -1,4 +1,5 @@
-import { formatarCnpj } from '@/utils/formatar'
+import { formatarCnpj, formatarTelefone } from '@/utils/formatar'
+import { documentoSemMascara } from '@/utils/mascaras'
 import { aparadoOuNulo, digitosOuNulo, texto } from '@/utils/valoresFormulario'
 
 // The studio form holds texts; the record the backend keeps holds nulls for what was left blank and bare
@@ -16,10 +17,10 @@ export function formularioDe(registro) {
     nome_fantasia: texto(registro.nome_fantasia),
     razao_social: texto(registro.razao_social),
     cnpj: formatarCnpj(texto(registro.cnpj)),
-    telefone: texto(registro.telefone),
+    telefone: formatarTelefone(texto(registro.telefone)),
     email: texto(registro.email),
     site: texto(registro.site),
-    instagram: texto(registro.instagram),
+    instagram: texto(registro.instagram).replace(/^@/, ''),
     cidade: texto(registro.cidade),
     uf: texto(registro.uf),
   }
@@ -29,7 +30,7 @@ export function registroDe(form) {
   return {
     nome_fantasia: form.nome_fantasia.trim(),
     razao_social: aparadoOuNulo(form.razao_social),
-    cnpj: digitosOuNulo(form.cnpj),
+    cnpj: documentoSemMascara(form.cnpj) || null,
     telefone: digitosOuNulo(form.telefone),
     email: aparadoOuNulo(form.email),
     site: aparadoOuNulo(form.site),
