@@ -39,16 +39,22 @@ senha="bench-$$-$RANDOM"
 "$bin/estudix-vitrine" criar-conta --email bench@estudix.local --senha "$senha" --nome Bench --dados "$tmp/vitrine" >/dev/null
 "$bin/estudix-vitrine" servir --porta "$porta_plataforma" --dados "$tmp/vitrine" >/dev/null 2>&1 &
 pids+=($!)
+esperar_porta() {  # porta
+  for _ in $(seq 300); do
+    curl -s -o /dev/null "http://127.0.0.1:$1/" && return 0
+    sleep 0.1
+  done
+  echo "nada respondeu na porta $1" >&2
+  exit 1
+}
+esperar_porta "$porta_plataforma"
 
 iniciar_backend() {  # $1: data folder; sets backend_pid and token
   ESTUDIX_PORTA="$porta" XDG_DATA_HOME="$1" ESTUDIX_PLATAFORMA_URL="http://127.0.0.1:$porta_plataforma" \
     "$backend" >/dev/null 2>&1 &
   backend_pid=$!
   pids+=("$backend_pid")
-  for _ in $(seq 100); do
-    curl -sf "http://127.0.0.1:$porta/health" >/dev/null 2>&1 && break
-    sleep 0.1
-  done
+  esperar_porta "$porta"
   token="$(curl -sf -X POST "http://127.0.0.1:$porta/auth/login" -H 'Content-Type: application/json' \
     -d "{\"email\":\"bench@estudix.local\",\"senha\":\"$senha\"}" | sed 's/.*"access_token":"\([^"]*\)".*/\1/')"
   [ -n "$token" ] || { echo "o login no backend falhou" >&2; exit 1; }
