@@ -19,6 +19,8 @@ ensaios::Ensaio ensaioExistente(banco::Conexao& conexao, std::int64_t id) {
 }
 
 void listar(const Contexto& ctx, const httplib::Request&, httplib::Response& res) {
+  // The sessions screen is the account's first stop: leftovers of an interrupted photo operation go first.
+  fotos::varrerOrfaos(ctx.pastaConta, ctx.estudio);
   const auto lista = ctx.estudio.ler([](banco::Conexao& c) { return ensaios::listarEnsaios(c); });
   http::Json corpo = http::Json::array();
   for (const auto& ensaio : lista) corpo.push_back(ensaios::paraJson(ensaio));

@@ -3,12 +3,12 @@
 
 #include "comum/campos_json.hpp"
 #include "ensaios/ensaio_json.hpp"
+#include "ensaios/ensaios_repositorio.hpp"
 #include "fotos/armazem_previas.hpp"
 #include "fotos/fotos_repositorio.hpp"
-#include "fotos/marca_preset.hpp"
 #include "fotos/operacoes_fotos.hpp"
 #include "fotos/travas_ensaio.hpp"
-#include "ensaios/ensaios_repositorio.hpp"
+#include "presets/carregar_preset.hpp"
 #include "servidor/modulos.hpp"
 
 namespace estudix::backend {
@@ -71,6 +71,7 @@ Json paraJson(const fotos::Foto& foto) {
 
 void listarDoEnsaio(const Contexto& ctx, const httplib::Request& req, httplib::Response& res) {
   const auto id = idDoCaminho(req);
+  fotos::varrerOrfaos(ctx.pastaConta, ctx.estudio);
   const auto lista = ctx.estudio.ler([&](banco::Conexao& c) {
     if (!ensaios::obterEnsaio(c, id)) throw http::ErroHttp(404, "Ensaio não encontrado", "ensaio_nao_encontrado");
     return fotos::listarFotos(c, id);
@@ -99,7 +100,7 @@ void marcaDagua(const Contexto& ctx, const httplib::Request& req, httplib::Respo
   const auto ensaioId = idDoCaminho(req);
   const Json corpo = http::lerObjetoJson(req);
   const auto presetId = idObrigatorio(corpo, "preset_id");
-  const auto marca = ctx.estudio.ler([&](banco::Conexao& c) { return fotos::marcaDoPreset(c, presetId); });
+  const auto marca = presets::marcaDoPreset(ctx.estudio, presetId);
   http::responderJson(res, fotos::marcar(local(ctx), ensaioId, *marca, presetId, idsDeFotos(corpo)));
 }
 

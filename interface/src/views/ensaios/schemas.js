@@ -4,6 +4,7 @@
 
 // Numbers are read by the one shared rule of every form.
 import { lerNumero } from '@/utils/numeros'
+
 export { lerNumero }
 
 /** A new-session form, every field as the user would type it. */
