@@ -119,7 +119,7 @@ struct Resultado {
   fs::path miniatura;             // the thumbnail, for processar
   bool ja_existia = false;        // the output was already there with the same bytes
   std::string aviso;              // e.g. a RAW shown through its embedded preview
-  int largura = 0;                // size of the written image, for gerarPrevias (the proof)
+  int largura = 0;                // size of the written image (processar, gerarPrevias), upright
   int altura = 0;
   bool ok() const { return !falha.has_value(); }
 };

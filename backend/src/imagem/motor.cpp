@@ -71,6 +71,8 @@ Resultado processar(const fs::path& arquivo, const Marca& marca, const fs::path&
     resultado.saida = publicada.caminho;
     resultado.ja_existia = publicada.ja_existia;
     resultado.miniatura = mini.publicarComo(publicada.caminho.filename().string()).caminho;
+    resultado.largura = largura;
+    resultado.altura = altura;
   });
 }
 

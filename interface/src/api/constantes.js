@@ -3,6 +3,7 @@
 export const chavesArmazenamento = Object.freeze({
   token: 'estudix.token',
   emailLembrado: 'estudix.email',
+  ajustesProcessamento: 'estudix.processamento.ajustes',
 })
 
 export const nomeProduto = 'Estudix'

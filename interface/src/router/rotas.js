@@ -28,6 +28,6 @@ export const rotas = [
   { path: '/contratos/:id/imprimir', name: 'contrato-imprimir', ...aindaNao('Contrato') },
   { path: '/financeiro', name: 'financeiro', component: () => import('@/views/financeiro/FinanceiroView.vue') },
   { path: '/configuracoes', name: 'configuracoes', component: () => import('@/views/configuracoes/ConfiguracoesView.vue') },
-  { path: '/processar', name: 'processamento', ...aindaNao('Processar em lote') },
+  { path: '/processar', name: 'processamento', component: () => import('@/views/processamento/ProcessamentoView.vue') },
   { path: '/vendas', name: 'vendas', ...aindaNao('Vendas') },
 ]

@@ -74,3 +74,17 @@ export function formatarTelefone(valor) {
     10: { padrao: /^(\d{2})(\d{4})(\d{4})$/, forma: '($1) $2-$3' },
   })
 }
+
+const FORMATO_UMA_CASA = new Intl.NumberFormat('pt-BR', { maximumFractionDigits: 1 })
+const FORMATO_DUAS_CASAS = new Intl.NumberFormat('pt-BR', { maximumFractionDigits: 2 })
+
+// A file size in bytes: "512 B", "2 KB", "1,5 MB", "1,5 GB".
+export function formatarTamanho(bytes) {
+  const n = Number(bytes) || 0
+  if (n < 1024) return `${n} B`
+  const k = n / 1024
+  if (k < 1024) return `${Math.round(k)} KB`
+  const m = k / 1024
+  if (m < 1024) return `${FORMATO_UMA_CASA.format(m)} MB`
+  return `${FORMATO_DUAS_CASAS.format(m / 1024)} GB`
+}
