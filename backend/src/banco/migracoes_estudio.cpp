@@ -1,5 +1,6 @@
 #include <array>
 
+#include "agenda/agenda_esquema.hpp"
 #include "banco/migracoes.hpp"
 #include "cep/cep_esquema.hpp"
 #include "clientes/clientes_esquema.hpp"
@@ -9,7 +10,7 @@ namespace estudix::backend {
 
 namespace {
 
-constexpr std::array<banco::Migracao, 4> kMigracoes{{
+constexpr std::array<banco::Migracao, 5> kMigracoes{{
     // The studio profile: a single row, created by the first save.
     {1, R"sql(
       CREATE TABLE estudio (
@@ -29,6 +30,7 @@ constexpr std::array<banco::Migracao, 4> kMigracoes{{
     {2, clientes::kEsquemaClientes},
     {3, cep::kEsquemaCep},
     {4, pacotes::kEsquemaPacotes},
+    {5, agenda::kEsquemaAgenda},
 }};
 
 }  // namespace

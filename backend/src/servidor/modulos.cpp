@@ -9,6 +9,7 @@ void registrarRotasDosModulos(Rotas& rotas, Nucleo& nucleo) {
   registrarRotasClientes(rotas);
   registrarRotasCep(rotas);
   registrarRotasPacotes(rotas);
+  registrarRotasAgenda(rotas);
 }
 
 }  // namespace estudix::backend

@@ -12,6 +12,7 @@ void registrarRotasEstudio(Rotas& rotas);
 void registrarRotasClientes(Rotas& rotas);
 void registrarRotasCep(Rotas& rotas);
 void registrarRotasPacotes(Rotas& rotas);
+void registrarRotasAgenda(Rotas& rotas);
 
 void registrarRotasDosModulos(Rotas& rotas, Nucleo& nucleo);
 
