@@ -296,23 +296,46 @@ TEST_F(AgendaTest, RealizarMarcaFeitoECriaUmSoEnsaio) {
   ASSERT_TRUE(r.corpo["ensaio_id"].is_number_integer());
   const auto ensaioId = r.corpo["ensaio_id"].get<std::int64_t>();
 
-  // The session takes the appointment's title, client and date, and the studio category by default.
-  r = pedir("GET", "/ensaios/" + std::to_string(ensaioId));
-  ASSERT_EQ(r.status, 200) << r.texto;
-  EXPECT_EQ(r.corpo["titulo"], "Ensaio newborn");
-  EXPECT_EQ(r.corpo["cliente_id"], corpo["cliente_id"]);
-  EXPECT_EQ(r.corpo["data_sessao"], "2026-08-04");
-  EXPECT_EQ(r.corpo["categoria"], "studio");
-  EXPECT_EQ(r.corpo["modo_venda"], "pacote");
+  // The session takes the appointment's title, client and date, and the studio category with its sale mode.
+  {
+    estudix::banco::Conexao bd(bancoDoEstudio());
+    auto ensaio = bd.preparar(
+        "SELECT titulo, cliente_id, data_sessao, categoria, modo_venda, agendamento_id FROM ensaios WHERE id = ?");
+    ensaio.com(ensaioId);
+    ASSERT_TRUE(ensaio.proximaLinha());
+    EXPECT_EQ(ensaio.texto(0), "Ensaio newborn");
+    EXPECT_EQ(ensaio.inteiro(1), corpo["cliente_id"].get<std::int64_t>());
+    EXPECT_EQ(ensaio.texto(2), "2026-08-04");
+    EXPECT_EQ(ensaio.texto(3), "studio");
+    EXPECT_EQ(ensaio.texto(4), "pacote");
+    EXPECT_EQ(ensaio.inteiro(5), sessao["id"].get<std::int64_t>());
+  }
 
   // A second click answers 409 and creates nothing.
   r = pedir("POST", caminho(sessao) + "/realizar", Json{{"criar_ensaio", true}});
   EXPECT_EQ(r.status, 409) << r.texto;
   estudix::banco::Conexao bd(bancoDoEstudio());
-  auto contagem = bd.preparar("SELECT count(*) FROM ensaios");
-  contagem.proximaLinha();
-  EXPECT_EQ(contagem.inteiro(0), 1);
+  {
+    auto contagem = bd.preparar("SELECT count(*) FROM ensaios");
+    contagem.proximaLinha();
+    EXPECT_EQ(contagem.inteiro(0), 1);
+  }
   EXPECT_EQ(pedir("POST", "/agendamentos/999999/realizar", Json{{"criar_ensaio", false}}).status, 404);
+
+  // From an event quote, the session is an event, sold photo by photo.
+  const Json doOrcamento = criar(compromisso("sessao", "Formatura", "2026-08-05T19:00:00", "2026-08-05T23:00:00"));
+  bd.executarScript("CREATE TABLE orcamentos (id INTEGER PRIMARY KEY, categoria TEXT); "
+                    "INSERT INTO orcamentos (id, categoria) VALUES (7, 'evento')");
+  bd.preparar("UPDATE agendamentos SET orcamento_id = 7 WHERE id = ?").com(doOrcamento["id"].get<std::int64_t>()).executar();
+  r = pedir("POST", caminho(doOrcamento) + "/realizar", Json{{"criar_ensaio", true}});
+  ASSERT_EQ(r.status, 200) << r.texto;
+  EXPECT_EQ(r.corpo["orcamento_id"], 7);
+  auto ensaio = bd.preparar("SELECT categoria, modo_venda, orcamento_id FROM ensaios WHERE id = ?");
+  ensaio.com(r.corpo["ensaio_id"].get<std::int64_t>());
+  ASSERT_TRUE(ensaio.proximaLinha());
+  EXPECT_EQ(ensaio.texto(0), "evento");
+  EXPECT_EQ(ensaio.texto(1), "avulso");
+  EXPECT_EQ(ensaio.inteiro(2), 7);
 }
 
 TEST_F(AgendaNoRelogioTest, ExportaOPeriodoComoICalendarSemSobrescrever) {

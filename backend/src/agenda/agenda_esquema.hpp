@@ -6,8 +6,7 @@ namespace estudix::agenda {
 
 // Instants are local `YYYY-MM-DDTHH:MM:00` texts, which sort in time order, so ranges and overlaps are text
 // comparisons on the index. A deleted address leaves its line in the appointment's free text, so the place
-// of past appointments is never lost. The quote and the session are kept as plain ids: those records live
-// in their own modules.
+// of past appointments is never lost. The quote is kept as a plain id: quotes live in a module of their own.
 inline constexpr std::string_view kEsquemaAgenda = R"sql(
   CREATE TABLE agendamentos (
     id INTEGER PRIMARY KEY,
@@ -21,7 +20,7 @@ inline constexpr std::string_view kEsquemaAgenda = R"sql(
     status TEXT NOT NULL CHECK (status IN ('pendente', 'confirmado', 'realizado', 'cancelado')),
     observacoes TEXT,
     orcamento_id INTEGER,
-    ensaio_id INTEGER,
+    ensaio_id INTEGER REFERENCES ensaios (id) ON DELETE SET NULL,
     criado_em TEXT NOT NULL,
     CHECK (endereco_id IS NULL OR cliente_id IS NOT NULL)
   );
