@@ -35,6 +35,12 @@ describe('agenda', () => {
     rmSync(pastaExportacao, { recursive: true, force: true })
   })
 
+  // WebKit paints a change a moment after the DOM has it; a screenshot taken at once shows the frame before.
+  async function fotografar(driver, nome) {
+    await driver.sleep(700)
+    await capturarTela(driver, nome)
+  }
+
   // A backend call as the page makes it, with the page's token.
   async function api(method, path, body = null) {
     const token = await ctx.driver.executeScript("return localStorage.getItem('estudix.token')")
@@ -71,7 +77,7 @@ describe('agenda', () => {
     assert.equal(cliente.status, 201)
 
     await irPara(driver, '/agenda', '[data-calendario-mes]')
-    await capturarTela(driver, 'agenda--mes-vazio')
+    await fotografar(driver, 'agenda--mes-vazio')
     await driver.findElement(By.css('[data-modo="semana"]')).click()
     const cabecalhos = await driver.wait(async () => {
       const lista = await driver.findElements(By.css('[data-cabecalho-dia]'))
@@ -98,7 +104,7 @@ describe('agenda', () => {
     const [rBloco, rCabecalho] = [await bloco.getRect(), await cabecalhos[2].getRect()]
     assert.ok(rBloco.x >= rCabecalho.x && rBloco.x < rCabecalho.x + rCabecalho.width, 'o bloco não está na coluna de quarta')
     assert.match(await bloco.getAttribute('textContent'), /Ensaio gestante.*14:00–15:00 · Marina Costa/)
-    await capturarTela(driver, 'agenda--semana')
+    await fotografar(driver, 'agenda--semana')
 
     await driver.findElement(By.css('[data-modo="mes"]')).click()
     const pontos = await driver.wait(async () => {
@@ -107,7 +113,7 @@ describe('agenda', () => {
     }, 10000, 'a marca do dia não apareceu no mês')
     assert.equal(pontos.length, 1)
     assert.match(await pontos[0].getAttribute('class'), /bg-wine-tint/)
-    await capturarTela(driver, 'agenda--mes')
+    await fotografar(driver, 'agenda--mes')
   })
 
   test('warns of an overlapping meeting, not of a back-to-back one, and books it', async () => {
@@ -141,7 +147,7 @@ describe('agenda', () => {
     assert.equal(await driver.findElement(By.css('#ag-fim')).getAttribute('value'), '00:30')
     await clicarBotao(driver, 'Criar compromisso', 'dialogo')
     await esperarTextoNaTela('O fim precisa ser depois do início')
-    await capturarTela(driver, 'agenda--fim-antes-do-inicio')
+    await fotografar(driver, 'agenda--fim-antes-do-inicio')
     await driver.findElement(By.css('body')).sendKeys('\uE00C') // Escape closes the dialog
     await esperarSemDialogo(driver)
     assert.equal((await semana()).length, 2)
@@ -167,7 +173,7 @@ describe('agenda', () => {
     await esperarTextoNaTela('Ensaio criado')
     const botoes = await driver.findElements(By.xpath('//*[@role="dialog"]//button[contains(., "Realizado")]'))
     assert.equal(botoes.length, 0)
-    await capturarTela(driver, 'agenda--dia-ensaio-criado')
+    await fotografar(driver, 'agenda--dia-ensaio-criado')
     await driver.findElement(By.css('body')).sendKeys('\uE00C')
     await esperarSemDialogo(driver)
   })
@@ -210,7 +216,7 @@ describe('agenda', () => {
       const b = await driver.findElement(By.xpath('//*[@data-bloco][contains(., "Reunião de orçamento")]'))
       return /line-through/.test(await b.getAttribute('class'))
     }, 10000, 'o bloco cancelado não ficou riscado')
-    await capturarTela(driver, 'agenda--semana-cancelado')
+    await fotografar(driver, 'agenda--semana-cancelado')
 
     await driver.findElement(By.xpath('//*[@data-bloco][contains(., "Reunião de orçamento")]')).click()
     await clicarBotao(driver, 'Excluir', 'dialogo')
@@ -236,6 +242,6 @@ describe('agenda', () => {
     const bloco = await esperarElemento(driver, '[data-bloco]')
     assert.match(await bloco.getAttribute('textContent'), /Ensaio gestante.*14:00–15:00 · Marina Costa/)
     assert.equal((await driver.findElements(By.css('[data-bloco]'))).length, 1)
-    await capturarTela(driver, 'agenda--depois-de-reiniciar')
+    await fotografar(driver, 'agenda--depois-de-reiniciar')
   })
 })
