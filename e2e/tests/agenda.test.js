@@ -37,7 +37,9 @@ describe('agenda', () => {
 
   // WebKit paints a change a moment after the DOM has it; a screenshot taken at once shows the frame before.
   async function fotografar(driver, nome) {
-    await driver.sleep(700)
+    // The hour grid scrolls by itself: bring the first block into view.
+    await driver.executeScript("document.querySelector('[data-bloco]')?.scrollIntoView({ block: 'center' })")
+    await driver.sleep(1500)
     await capturarTela(driver, nome)
   }
 
