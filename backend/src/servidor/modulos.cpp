@@ -15,6 +15,7 @@ void registrarRotasDosModulos(Rotas& rotas, Nucleo& nucleo) {
   registrarRotasFinanceiro(rotas);
   registrarRotasCategoriasFinanceiras(rotas);
   registrarRotasProcessamento(rotas);
+  registrarRotasAgenda(rotas);
 }
 
 }  // namespace estudix::backend

@@ -14,7 +14,7 @@ export const rotas = [
   { path: '/', name: 'inicio', ...aindaNao('Início') },
   // The desktop window opens the page at its document's own address.
   { path: '/index.html', redirect: rotaDeAbertura },
-  { path: '/agenda', name: 'agenda', ...aindaNao('Agenda') },
+  { path: '/agenda', name: 'agenda', component: () => import('@/views/agenda/AgendaView.vue') },
   { path: '/clientes', name: 'clientes', component: () => import('@/views/clientes/ClientesView.vue') },
   { path: '/ensaios', name: 'ensaios', component: () => import('@/views/ensaios/EnsaiosView.vue') },
   { path: '/ensaios/:id', name: 'ensaio', component: () => import('@/views/ensaios/detalhe/EnsaioDetalheView.vue') },
