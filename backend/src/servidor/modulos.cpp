@@ -9,6 +9,8 @@ void registrarRotasDosModulos(Rotas& rotas, Nucleo& nucleo) {
   registrarRotasClientes(rotas);
   registrarRotasCep(rotas);
   registrarRotasPacotes(rotas);
+  registrarRotasOrcamentos(rotas);
+  registrarRotasContratos(rotas);
 }
 
 }  // namespace estudix::backend

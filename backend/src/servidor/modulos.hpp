@@ -12,6 +12,8 @@ void registrarRotasEstudio(Rotas& rotas);
 void registrarRotasClientes(Rotas& rotas);
 void registrarRotasCep(Rotas& rotas);
 void registrarRotasPacotes(Rotas& rotas);
+void registrarRotasOrcamentos(Rotas& rotas);
+void registrarRotasContratos(Rotas& rotas);
 
 void registrarRotasDosModulos(Rotas& rotas, Nucleo& nucleo);
 
