@@ -89,20 +89,22 @@ void lerOpcoes(banco::Conexao& conexao, Orcamento& orcamento) {
 }
 
 void inserirOpcoes(banco::Conexao& conexao, Orcamento& orcamento) {
-  auto opcao = conexao.preparar(
-      "INSERT INTO orcamento_opcoes (orcamento_id, posicao, nome, pacote_id, fotos_incluidas,"
-      " preco_foto_extra_centavos, total_centavos) VALUES (?, ?, ?, ?, ?, ?, ?)");
-  auto item = conexao.preparar(
-      "INSERT INTO orcamento_itens (opcao_id, posicao, tipo, descricao, quantidade, valor_unitario_centavos,"
-      " subtotal_centavos) VALUES (?, ?, ?, ?, ?, ?, ?)");
   int posicao = 0;
   for (Opcao& o : orcamento.opcoes) {
-    opcao.com(orcamento.id, ++posicao, o.nome, o.pacoteId, o.fotosIncluidas, o.precoFotoExtraCentavos, o.totalCentavos)
+    conexao
+        .preparar(
+            "INSERT INTO orcamento_opcoes (orcamento_id, posicao, nome, pacote_id, fotos_incluidas,"
+            " preco_foto_extra_centavos, total_centavos) VALUES (?, ?, ?, ?, ?, ?, ?)")
+        .com(orcamento.id, ++posicao, o.nome, o.pacoteId, o.fotosIncluidas, o.precoFotoExtraCentavos, o.totalCentavos)
         .executar();
     o.id = conexao.ultimoIdInserido();
     int posicaoItem = 0;
     for (Item& i : o.itens) {
-      item.com(o.id, ++posicaoItem, i.tipo, i.descricao, i.quantidade, i.valorUnitarioCentavos, i.subtotalCentavos)
+      conexao
+          .preparar(
+              "INSERT INTO orcamento_itens (opcao_id, posicao, tipo, descricao, quantidade, valor_unitario_centavos,"
+              " subtotal_centavos) VALUES (?, ?, ?, ?, ?, ?, ?)")
+          .com(o.id, ++posicaoItem, i.tipo, i.descricao, i.quantidade, i.valorUnitarioCentavos, i.subtotalCentavos)
           .executar();
       i.id = conexao.ultimoIdInserido();
     }
