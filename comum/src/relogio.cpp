@@ -82,10 +82,6 @@ std::string agoraIsoLocal() { return isoLocal(segundosDesdeEpoca()); }
 
 std::string hojeIsoLocal() { return agoraIsoLocal().substr(0, 10); }
 
-}  // namespace estudix
-
-namespace estudix {
-
 bool dataIsoValida(std::string_view texto) {
   int ano = 0;
   unsigned mes = 0, dia = 0;

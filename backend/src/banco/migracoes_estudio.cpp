@@ -5,13 +5,14 @@
 #include "clientes/clientes_esquema.hpp"
 #include "contratos/contratos_esquema.hpp"
 #include "orcamentos/orcamentos_esquema.hpp"
+#include "ensaios/ensaios_esquema.hpp"
 #include "pacotes/pacotes_esquema.hpp"
 
 namespace estudix::backend {
 
 namespace {
 
-constexpr std::array<banco::Migracao, 6> kMigracoes{{
+constexpr std::array<banco::Migracao, 7> kMigracoes{{
     // The studio profile: a single row, created by the first save.
     {1, R"sql(
       CREATE TABLE estudio (
@@ -31,8 +32,9 @@ constexpr std::array<banco::Migracao, 6> kMigracoes{{
     {2, clientes::kEsquemaClientes},
     {3, cep::kEsquemaCep},
     {4, pacotes::kEsquemaPacotes},
-    {5, orcamentos::kEsquemaOrcamentos},
-    {6, contratos::kEsquemaContratos},
+    {5, ensaios::kEsquemaEnsaios},
+    {6, orcamentos::kEsquemaOrcamentos},
+    {7, contratos::kEsquemaContratos},
 }};
 
 }  // namespace

@@ -113,6 +113,8 @@ struct Resultado {
   fs::path miniatura;             // the thumbnail, for processar
   bool ja_existia = false;        // the output was already there with the same bytes
   std::string aviso;              // e.g. a RAW shown through its embedded preview
+  int largura = 0;                // size of the written image, for gerarPrevias (the proof)
+  int altura = 0;
   bool ok() const { return !falha.has_value(); }
 };
 
@@ -131,6 +133,14 @@ Resultado gerarMiniatura(const fs::path& arquivo, const fs::path& destino, const
 // Delivery export into `pasta_destino`: a RAW is developed into a JPEG; any other supported image is copied
 // byte for byte under its own name.
 Resultado exportar(const fs::path& arquivo, const fs::path& pasta_destino, const Opcoes& opcoes = {});
+
+// A session's previews of one photo, from one decode: the proof `largura_prova` px wide (the photo's own width
+// when narrower) at `prova`, and a thumbnail of `opcoes.lado_miniatura` made from the proof at `miniatura`;
+// `marca`, when given, is drawn on the proof before the thumbnail is taken. Both paths are written complete
+// or not at all; `saida` and `miniatura` of the result are where they ended. A RAW uses its embedded preview
+// when it is large enough. Marking a stored proof is the same call with the proof as `arquivo`.
+Resultado gerarPrevias(const fs::path& arquivo, const fs::path& prova, const fs::path& miniatura, const Marca* marca,
+                       int largura_prova = 1600, const Opcoes& opcoes = {});
 
 // ---- Batches ------------------------------------------------------------------------------------------------
 

@@ -11,6 +11,8 @@ void registrarRotasDosModulos(Rotas& rotas, Nucleo& nucleo) {
   registrarRotasPacotes(rotas);
   registrarRotasOrcamentos(rotas);
   registrarRotasContratos(rotas);
+  registrarRotasEnsaios(rotas);
+  registrarRotasFotos(rotas);
 }
 
 }  // namespace estudix::backend

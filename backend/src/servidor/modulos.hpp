@@ -14,6 +14,8 @@ void registrarRotasCep(Rotas& rotas);
 void registrarRotasPacotes(Rotas& rotas);
 void registrarRotasOrcamentos(Rotas& rotas);
 void registrarRotasContratos(Rotas& rotas);
+void registrarRotasEnsaios(Rotas& rotas);
+void registrarRotasFotos(Rotas& rotas);
 
 void registrarRotasDosModulos(Rotas& rotas, Nucleo& nucleo);
 
