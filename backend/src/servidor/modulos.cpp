@@ -13,6 +13,8 @@ void registrarRotasDosModulos(Rotas& rotas, Nucleo& nucleo) {
   registrarRotasContratos(rotas);
   registrarRotasEnsaios(rotas);
   registrarRotasFotos(rotas);
+  registrarRotasFinanceiro(rotas);
+  registrarRotasCategoriasFinanceiras(rotas);
 }
 
 }  // namespace estudix::backend

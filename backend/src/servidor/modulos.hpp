@@ -16,6 +16,8 @@ void registrarRotasOrcamentos(Rotas& rotas);
 void registrarRotasContratos(Rotas& rotas);
 void registrarRotasEnsaios(Rotas& rotas);
 void registrarRotasFotos(Rotas& rotas);
+void registrarRotasFinanceiro(Rotas& rotas);
+void registrarRotasCategoriasFinanceiras(Rotas& rotas);
 
 void registrarRotasDosModulos(Rotas& rotas, Nucleo& nucleo);
 

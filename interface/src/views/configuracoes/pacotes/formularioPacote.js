@@ -1,16 +1,11 @@
 import { validar, obrigatorio } from '@/utils/validators'
-import { aparadoOuNulo, texto } from '@/utils/valoresFormulario'
+import { aparadoOuNulo, numeroParaTexto, texto } from '@/utils/valoresFormulario'
 import { lerNumero } from '@/views/ensaios/schemas'
 
 // Form state, validation and body of the package dialog. Amounts are typed the Brazilian way (1.200,50).
 
 export function formularioPacoteVazio() {
   return { nome: '', categoria: '', fotos_incluidas: '', preco: '', preco_foto_extra: '', descricao: '' }
-}
-
-// A stored number goes back into a text field with a decimal comma and no thousands separator.
-function numeroParaTexto(valor) {
-  return texto(valor).replace('.', ',')
 }
 
 export function preencherFormularioPacote(form, pacote) {
