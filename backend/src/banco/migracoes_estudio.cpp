@@ -1,5 +1,6 @@
 #include <array>
 
+#include "agenda/agenda_esquema.hpp"
 #include "banco/migracoes.hpp"
 #include "cep/cep_esquema.hpp"
 #include "clientes/clientes_esquema.hpp"
@@ -13,7 +14,7 @@ namespace estudix::backend {
 
 namespace {
 
-constexpr std::array<banco::Migracao, 8> kMigracoes{{
+constexpr std::array<banco::Migracao, 9> kMigracoes{{
     // The studio profile: a single row, created by the first save.
     {1, R"sql(
       CREATE TABLE estudio (
@@ -37,6 +38,7 @@ constexpr std::array<banco::Migracao, 8> kMigracoes{{
     {6, orcamentos::kEsquemaOrcamentos},
     {7, contratos::kEsquemaContratos},
     {8, financeiro::kEsquemaFinanceiro},
+    {9, agenda::kEsquemaAgenda},
 }};
 
 }  // namespace

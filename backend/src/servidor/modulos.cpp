@@ -15,6 +15,7 @@ void registrarRotasDosModulos(Rotas& rotas, Nucleo& nucleo) {
   registrarRotasFotos(rotas);
   registrarRotasFinanceiro(rotas);
   registrarRotasCategoriasFinanceiras(rotas);
+  registrarRotasAgenda(rotas);
 }
 
 }  // namespace estudix::backend

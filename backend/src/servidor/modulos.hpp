@@ -18,6 +18,7 @@ void registrarRotasEnsaios(Rotas& rotas);
 void registrarRotasFotos(Rotas& rotas);
 void registrarRotasFinanceiro(Rotas& rotas);
 void registrarRotasCategoriasFinanceiras(Rotas& rotas);
+void registrarRotasAgenda(Rotas& rotas);
 
 void registrarRotasDosModulos(Rotas& rotas, Nucleo& nucleo);
 

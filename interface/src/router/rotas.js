@@ -10,7 +10,7 @@ export const rotas = [
   { path: '/', name: 'inicio', ...aindaNao('Início') },
   // The desktop window opens the page at its document's own address.
   { path: '/index.html', redirect: { name: 'inicio' } },
-  { path: '/agenda', name: 'agenda', ...aindaNao('Agenda') },
+  { path: '/agenda', name: 'agenda', component: () => import('@/views/agenda/AgendaView.vue') },
   { path: '/clientes', name: 'clientes', component: () => import('@/views/clientes/ClientesView.vue') },
   { path: '/ensaios', name: 'ensaios', ...aindaNao('Ensaios') },
   { path: '/ensaios/:id', name: 'ensaio', ...aindaNao('Ensaio') },
