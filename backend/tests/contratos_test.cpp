@@ -3,6 +3,7 @@
 // templates with one default, and the values refused.
 #include <gtest/gtest.h>
 
+#include "comum/banco.hpp"
 #include "documentos_teste.hpp"
 
 using namespace teste;
@@ -103,6 +104,17 @@ TEST_F(ContratosTest, TextoSoNoRascunhoEAssinaturaUmaVez) {
            {"POST", "/assinar"}, {"POST", "/cancelar"}, {"DELETE", ""}, {"PATCH", ""}, {"POST", "/renderizar"}})
     EXPECT_EQ(pedir(metodo, caminhoContrato + sufixo, assinatura).status, 409) << metodo << sufixo;
   EXPECT_EQ(pedir("GET", caminhoContrato).corpo, assinado);
+
+  // Signed once: the appointment confirmed, one deposit and one set of instalments adding up to the total,
+  // in the cents the contract's text prints ("1x de R$ 303,34 e 2x de R$ 303,33").
+  EXPECT_EQ(agendamentosDoDia()[0]["status"], "confirmado");
+  estudix::banco::Conexao bd(bancoDoEstudio());
+  auto lancamentos = bd.preparar("SELECT valor_centavos, vencimento FROM lancamentos WHERE contrato_id = ? ORDER BY id");
+  lancamentos.com(contrato["id"].get<std::int64_t>());
+  std::vector<std::pair<std::int64_t, std::string>> vistos;
+  while (lancamentos.proximaLinha()) vistos.emplace_back(lancamentos.inteiro(0), lancamentos.texto(1));
+  EXPECT_EQ(vistos, (std::vector<std::pair<std::int64_t, std::string>>{
+                        {39000, "2026-03-11"}, {30334, "2026-04-11"}, {30333, "2026-05-11"}, {30333, "2026-06-11"}}));
 
   EXPECT_EQ(pedir("GET", "/contratos/resumo").corpo,
             (Json{{"rascunhos", 0}, {"aguardando_assinatura", 0}, {"assinados_mes", 1}, {"valor_assinados_mes", 1300.0},

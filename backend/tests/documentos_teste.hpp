@@ -83,6 +83,11 @@ class EstudioComDocumentos : public EstudioComSessao {
     return r.corpo;
   }
 
+  // The appointments on the quotes' planned day.
+  Json agendamentosDoDia() {
+    return pedir("GET", "/agendamentos/?de=2026-04-18T00:00:00&ate=2026-04-19T00:00:00").corpo;
+  }
+
   static std::string caminho(const Json& registro, const std::string& recurso = "orcamentos") {
     return "/" + recurso + "/" + std::to_string(registro["id"].get<std::int64_t>());
   }

@@ -82,6 +82,26 @@ TEST_F(OrcamentosTest, DoRascunhoAoAceiteUmaSoVez) {
   }
   EXPECT_EQ(pedir("GET", caminhoLead).corpo, aceito);
 
+  // One session, taking the chosen option's package data, and one pending appointment, linked both ways.
+  const Json ensaios = pedir("GET", "/ensaios/").corpo;
+  ASSERT_EQ(ensaios.size(), 1u) << ensaios;
+  const Json& ensaio = ensaios[0];
+  EXPECT_EQ(ensaio["id"], aceito["ensaio_id"]);
+  EXPECT_EQ(ensaio["categoria"], "externo");
+  EXPECT_EQ(ensaio["modo_venda"], "pacote");
+  EXPECT_EQ(ensaio["fotos_incluidas"], 40);
+  EXPECT_EQ(ensaio["preco_pacote"], 1300.0);
+  EXPECT_EQ(ensaio["data_sessao"], "2026-04-18");
+  EXPECT_EQ(ensaio["orcamento_id"], aceito["id"]);
+  const Json agendamentos = agendamentosDoDia();
+  ASSERT_EQ(agendamentos.size(), 1u) << agendamentos;
+  EXPECT_EQ(agendamentos[0]["id"], ensaio["agendamento_id"]);
+  EXPECT_EQ(agendamentos[0]["status"], "pendente");
+  EXPECT_EQ(agendamentos[0]["inicio"], "2026-04-18T09:00:00");
+  EXPECT_EQ(agendamentos[0]["fim"], "2026-04-18T10:00:00");
+  EXPECT_EQ(agendamentos[0]["ensaio_id"], ensaio["id"]);
+  EXPECT_EQ(agendamentos[0]["orcamento_id"], aceito["id"]);
+
   // Duplicating starts a new draft with a new number and the same options.
   r = pedir("POST", caminhoLead + "/duplicar");
   ASSERT_EQ(r.status, 201) << r.texto;
@@ -166,11 +186,15 @@ TEST_F(OrcamentosTest, AceiteRecusadoPorHorarioOuOpcaoEPorMotivoDesconhecido) {
     EXPECT_EQ(pedir("POST", caminho(orcamento) + "/aceitar", aceite).status, 422) << descricao;
   EXPECT_EQ(pedir("POST", caminho(orcamento) + "/recusar", Json{{"motivo", "caro"}}).status, 422);
   EXPECT_EQ(pedir("GET", caminho(orcamento)).corpo["status"], "rascunho");
-  // Ending exactly at midnight stays within the day.
+  EXPECT_EQ(pedir("GET", "/ensaios/").corpo.size(), 0u);
+  // The last minute of the day is the latest an appointment ends.
+  EXPECT_EQ(pedir("POST", caminho(orcamento) + "/aceitar",
+                  Json{{"criar_agendamento", true}, {"hora_inicio", "23:00"}, {"duracao_minutos", 60}}).status, 422);
   auto r = pedir("POST", caminho(orcamento) + "/aceitar",
-                 Json{{"opcao_id", nullptr}, {"criar_agendamento", true}, {"hora_inicio", "23:00"}, {"duracao_minutos", 60}});
+                 Json{{"opcao_id", nullptr}, {"criar_agendamento", true}, {"hora_inicio", "22:59"}, {"duracao_minutos", 60}});
   EXPECT_EQ(r.status, 200) << r.texto;
   EXPECT_EQ(r.corpo["opcao_escolhida_id"], orcamento["opcoes"][0]["id"]);
+  EXPECT_EQ(agendamentosDoDia()[0]["fim"], "2026-04-18T23:59:00");
 }
 
 TEST_F(OrcamentosTest, ResumoEValidadeVencida) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 
+#include "comum/data_iso.hpp"
 #include "comum/campos_json.hpp"
 #include "comum/dinheiro.hpp"
 #include "comum/relogio.hpp"

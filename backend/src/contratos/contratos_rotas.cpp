@@ -2,6 +2,7 @@
 #include <array>
 #include <string>
 
+#include "comum/data_iso.hpp"
 #include "comum/campos_json.hpp"
 #include "comum/dinheiro.hpp"
 #include "comum/relogio.hpp"

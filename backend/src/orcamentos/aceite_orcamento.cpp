@@ -56,10 +56,10 @@ std::optional<AgendamentoDoAceite> agendamentoPedido(const Orcamento& orcamento,
   const auto inicio = minutosDoDia(http::textoOpcional(corpo, "hora_inicio", 5).value_or("09:00"));
   if (!inicio) recusar("Hora inválida: use HH:MM", "hora_invalida");
   const auto duracao = http::inteiroOpcional(corpo, "duracao_minutos", 1).value_or(60);
-  // The agenda keeps an appointment within its day.
-  if (*inicio + duracao > 24 * 60) recusar("O compromisso precisa terminar até a meia-noite", "duracao_invalida");
-  return AgendamentoDoAceite{.clienteId = *orcamento.clienteId,
-                             .ensaioId = std::nullopt,
+  // The agenda keeps an appointment within its day: the last minute it can end at is 23:59.
+  if (*inicio + duracao > 24 * 60 - 1) recusar("O compromisso precisa terminar até a meia-noite", "duracao_invalida");
+  return AgendamentoDoAceite{.orcamentoId = orcamento.id,
+                             .clienteId = *orcamento.clienteId,
                              .titulo = orcamento.titulo,
                              .local = orcamento.local,
                              .inicio = horario(*orcamento.dataPrevista, *inicio),
@@ -75,6 +75,7 @@ void aceitarOrcamento(banco::Conexao& conexao, Orcamento& orcamento, const http:
   const Opcao& opcao = opcaoEscolhida(orcamento, http::inteiroOpcional(corpo, "opcao_id", 1));
   auto agendamento = agendamentoPedido(orcamento, corpo);
 
+  if (agendamento) orcamento.agendamentoId = criarAgendamentoDoAceite(conexao, *agendamento);
   orcamento.ensaioId = criarEnsaioDoAceite(conexao, EnsaioDoAceite{.orcamentoId = orcamento.id,
                                                                    .clienteId = *orcamento.clienteId,
                                                                    .titulo = orcamento.titulo,
@@ -84,11 +85,8 @@ void aceitarOrcamento(banco::Conexao& conexao, Orcamento& orcamento, const http:
                                                                    .pacoteId = opcao.pacoteId,
                                                                    .fotosIncluidas = opcao.fotosIncluidas,
                                                                    .precoFotoExtraCentavos = opcao.precoFotoExtraCentavos,
-                                                                   .precoPacoteCentavos = opcao.totalCentavos});
-  if (agendamento) {
-    agendamento->ensaioId = orcamento.ensaioId;
-    orcamento.agendamentoId = criarAgendamentoDoAceite(conexao, *agendamento);
-  }
+                                                                   .precoPacoteCentavos = opcao.totalCentavos,
+                                                                   .agendamentoId = orcamento.agendamentoId});
   orcamento.status = "aceito";
   orcamento.opcaoEscolhidaId = opcao.id;
   orcamento.totalCentavos = opcao.totalCentavos;

@@ -20,20 +20,21 @@ struct EnsaioDoAceite {
   std::optional<std::int64_t> fotosIncluidas;
   std::optional<std::int64_t> precoFotoExtraCentavos;
   std::int64_t precoPacoteCentavos = 0;  // the chosen option's total
+  std::optional<std::int64_t> agendamentoId;  // linked both ways
 };
 
 struct AgendamentoDoAceite {
+  std::int64_t orcamentoId = 0;
   std::int64_t clienteId = 0;
-  std::optional<std::int64_t> ensaioId;
   std::string titulo;
   std::optional<std::string> local;
   std::string inicio;  // YYYY-MM-DDTHH:MM:00, local
   std::string fim;
 };
 
-// The new session's id (none while this build has no sessions module).
-std::optional<std::int64_t> criarEnsaioDoAceite(banco::Conexao& conexao, const EnsaioDoAceite& ensaio);
-// The new pending appointment's id (none while this build has no agenda module).
-std::optional<std::int64_t> criarAgendamentoDoAceite(banco::Conexao& conexao, const AgendamentoDoAceite& agendamento);
+// The new pending appointment's id. Created first, so that the session can point at it.
+std::int64_t criarAgendamentoDoAceite(banco::Conexao& conexao, const AgendamentoDoAceite& agendamento);
+// The new session's id; its appointment, when there is one, is linked back to it.
+std::int64_t criarEnsaioDoAceite(banco::Conexao& conexao, const EnsaioDoAceite& ensaio);
 
 }  // namespace estudix::orcamentos

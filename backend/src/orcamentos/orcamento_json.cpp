@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 
+#include "comum/data_iso.hpp"
 #include "comum/campos_json.hpp"
 #include "comum/dinheiro.hpp"
 #include "comum/relogio.hpp"
