@@ -4,6 +4,8 @@
 
 #include <cstdlib>
 #include <iostream>
+#include <optional>
+#include <string>
 #include <string_view>
 
 #include "aplicacao/configuracao.h"
@@ -24,6 +26,18 @@ bool pedida_automacao(int argc, char** argv) {
   return false;
 }
 
+// Tests print straight to PDF files: `--imprimir-em-pdf=<pasta>`, honoured only together with --automation,
+// so a user's window always prints through the system's dialog.
+std::optional<std::string> pasta_de_impressao_pedida(int argc, char** argv) {
+  constexpr std::string_view prefixo = "--imprimir-em-pdf=";
+  for (int i = 1; i < argc; ++i) {
+    const std::string_view argumento(argv[i]);
+    if (argumento.starts_with(prefixo) && argumento.size() > prefixo.size())
+      return std::string(argumento.substr(prefixo.size()));
+  }
+  return std::nullopt;
+}
+
 }  // namespace
 
 void run(int argc, char** argv) {
@@ -36,6 +50,7 @@ void run(int argc, char** argv) {
 
   ponte::registrar_comandos_do_host(comandos, reservatorio);
   auto configuracao = aplicacao::construir_configuracao_em_thread_propria(pedida_automacao(argc, argv));
+  if (configuracao.automacao) configuracao.impressao_em_pdf = pasta_de_impressao_pedida(argc, argv);
 
   std::unique_ptr<shell::Shell> aplicativo;
   try {

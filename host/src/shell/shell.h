@@ -33,6 +33,8 @@ struct Configuracao {
   std::shared_ptr<const arquivos::ArquivosEmbutidos> arquivos;
   std::optional<std::string> servidor_desenvolvimento;  // development builds only
   bool automacao = false;  // started by WebKitWebDriver
+  // Tests only (with automation): printing writes PDF files into this folder instead of opening the dialog.
+  std::optional<std::string> impressao_em_pdf;
 };
 
 struct Ganchos {

@@ -5,6 +5,7 @@
 #include <webkit2/webkit2.h>
 
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "shell/shell.h"
@@ -38,6 +39,9 @@ void instalar_ponte(WebKitUserContentManager* conteudo, ponte::TabelaDeComandos&
 void registrar_abridor(ponte::TabelaDeComandos& comandos);
 void registrar_dialogos(ponte::TabelaDeComandos& comandos, GtkWindow** janela);
 void conectar_dialogos_de_script(WebKitWebView* view, GtkWindow* janela, bool automacao);
+
+// `pasta_pdf`: tests only; prints go straight to PDF files in that folder, with no dialog.
+void conectar_impressao(WebKitWebView* view, GtkWindow* janela, const std::optional<std::string>& pasta_pdf);
 
 void preparar_automacao(WebKitWebContext* contexto, const std::string& nome_navegador, WebKitWebView** view);
 
