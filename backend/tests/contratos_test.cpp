@@ -142,7 +142,7 @@ TEST_F(ContratosTest, AvulsoCanceladoExcluidoENumerosNaoReusados) {
   EXPECT_EQ(r.corpo["numero"], 2);
   r = pedir("POST", caminho(r.corpo, "contratos") + "/assinar", Json{{"assinado_por", "Ana"}, {"meio", "papel"}, {"assinado_em", nullptr}});
   ASSERT_EQ(r.status, 200) << r.texto;
-  EXPECT_EQ(r.corpo["assinado_em"], "2026-03-10T09:00:00");
+  EXPECT_EQ(r.corpo["assinado_em"].get<std::string>().substr(0, 10), "2026-03-10");
 
   // Only an accepted quote makes a contract.
   const Json rascunho = criarOrcamento(orcamentoDeLead());

@@ -14,9 +14,9 @@ describe('variáveis do modelo', () => {
   })
 
   it.each([
-    ['troca a palavra selecionada', 'Olá NOME, tudo', 4, 8, 'Olá {{cliente.nome}}, tudo', 19],
-    ['insere no cursor', 'Olá , tudo', 4, 4, 'Olá {{cliente.nome}}, tudo', 19],
-    ['sem posição vai ao fim', 'Olá ', undefined, undefined, 'Olá {{cliente.nome}}', 19],
+    ['troca a palavra selecionada', 'Olá NOME, tudo', 4, 8, 'Olá {{cliente.nome}}, tudo', 20],
+    ['insere no cursor', 'Olá , tudo', 4, 4, 'Olá {{cliente.nome}}, tudo', 20],
+    ['sem posição vai ao fim', 'Olá ', undefined, undefined, 'Olá {{cliente.nome}}', 20],
   ])('%s', (_, texto, inicio, fim, esperado, cursor) => {
     expect(inserirToken(texto, '{{cliente.nome}}', inicio, fim)).toEqual({ texto: esperado, cursor })
   })
