@@ -1,5 +1,7 @@
 #include "comum/campos_json.hpp"
 
+#include <cmath>
+#include <sstream>
 #include <utility>
 
 namespace estudix::http {
@@ -13,6 +15,31 @@ void campoInvalido(std::string_view campo, std::string_view problema) {
 }
 
 void recusar(std::string detail, std::string codigo) { throw ErroHttp(422, std::move(detail), std::move(codigo)); }
+
+std::optional<double> numeroOpcional(const Json& objeto, std::string_view campo, double minimo, double maximo) {
+  auto item = objeto.find(campo);
+  if (item == objeto.end() || item->is_null()) return std::nullopt;
+  if (!item->is_number()) campoInvalido(campo, "deve ser um número.");
+  const double valor = item->get<double>();
+  if (!std::isfinite(valor) || valor < minimo || valor > maximo) {
+    std::ostringstream faixa;
+    faixa << "deve estar entre " << minimo << " e " << maximo << ".";
+    campoInvalido(campo, faixa.str());
+  }
+  return valor;
+}
+
+std::optional<std::int64_t> inteiroOpcional(const Json& objeto, std::string_view campo, std::int64_t minimo) {
+  auto item = objeto.find(campo);
+  if (item == objeto.end() || item->is_null()) return std::nullopt;
+  const bool inteiro = item->is_number_integer() ||
+                       (item->is_number_float() && std::floor(item->get<double>()) == item->get<double>() &&
+                        std::fabs(item->get<double>()) < 1e15);
+  if (!inteiro) campoInvalido(campo, "deve ser um número inteiro.");
+  const auto valor = item->is_number_integer() ? item->get<std::int64_t>() : static_cast<std::int64_t>(item->get<double>());
+  if (valor < minimo) campoInvalido(campo, "deve ser no mínimo " + std::to_string(minimo) + ".");
+  return valor;
+}
 
 std::string aparar(std::string_view texto) {
   constexpr std::string_view brancos = " \t\r\n\f\v";

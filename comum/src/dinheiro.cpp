@@ -27,6 +27,21 @@ std::vector<std::int64_t> dividirCentavos(std::int64_t total, int partes) {
   return valores;
 }
 
+std::int64_t sinalCentavos(std::int64_t total, std::optional<double> percentual) {
+  return std::llround(static_cast<double>(total) * percentual.value_or(0.0) / 100.0);
+}
+
+Pagamento pagamentoDe(std::int64_t total, std::optional<double> percentual, std::optional<std::int64_t> parcelas) {
+  Pagamento pagamento;
+  pagamento.sinal = sinalCentavos(total, percentual);
+  pagamento.parcelas = dividirCentavos(total - pagamento.sinal, static_cast<int>(std::max<std::int64_t>(1, parcelas.value_or(1))));
+  return pagamento;
+}
+
+std::int64_t produtoCentavos(double quantidade, std::int64_t valorUnitario) {
+  return std::llround(quantidade * static_cast<double>(valorUnitario));
+}
+
 }  // namespace estudix
 
 namespace estudix::http {

@@ -58,9 +58,10 @@ async function esperarDriver(porta, processo, saida) {
  *    { ESTUDIX_PLATAFORMA_URL: 'http://127.0.0.1:8002' }
  *  - executavel: the host binary (default build/app/estudix; a copy elsewhere gets that folder's backend/)
  *  - dados: an existing XDG_DATA_HOME to reuse (default: a new temporary folder, removed at the end)
+ *  - argumentos: more command-line arguments for the host, after --automation (e.g. --imprimir-em-pdf=<pasta>)
  * Returns { driver, dados, pastaEstudix, encerrar() }.
  */
-export async function iniciarHost({ ambiente = {}, executavel = join(pastaApp, 'estudix'), dados } = {}) {
+export async function iniciarHost({ ambiente = {}, executavel = join(pastaApp, 'estudix'), dados, argumentos = [] } = {}) {
   await travarSessao()
   // A backend left over from another run would answer this session's requests with its own data. The previous
   // session's backend may still be on its way out, so give it a few seconds before refusing.
@@ -90,7 +91,10 @@ export async function iniciarHost({ ambiente = {}, executavel = join(pastaApp, '
       .usingServer(`http://127.0.0.1:${porta}`)
       .withCapabilities({
         browserName: 'Estudix',
-        'webkitgtk:browserOptions': { binary: executavel, args: ['--automation', `--dialogos-de-teste=${dialogos}`] },
+        'webkitgtk:browserOptions': {
+          binary: executavel,
+          args: ['--automation', `--dialogos-de-teste=${dialogos}`, ...argumentos],
+        },
       })
       .build()
     let encerrado = false

@@ -91,7 +91,8 @@ export async function entrar(driver, { email, senha }) {
 
 // One host per test file, signed in, with the platform and the CEP service running for the whole file.
 // The host starts after `before` has set the environment, so the backend inherits both addresses.
-export function usarEstudioConectado() {
+// `opcoesHost` go to the host's start (iniciarHost), e.g. { argumentos: [...] }.
+export function usarEstudioConectado(opcoesHost = {}) {
   const ambiente = {}
   const contexto = { plataforma: null, cep: null }
   before(async () => {
@@ -99,7 +100,7 @@ export function usarEstudioConectado() {
     contexto.cep = await iniciarServicoCep()
     Object.assign(ambiente, { ESTUDIX_PLATAFORMA_URL: contexto.plataforma.url, ESTUDIX_CEP_URL: contexto.cep.modelo })
   })
-  const sessao = usarHost({ ambiente })
+  const sessao = usarHost({ ...opcoesHost, ambiente })
   before(async () => {
     await entrar(sessao.driver, contexto.plataforma.conta)
   })

@@ -118,6 +118,14 @@ void atualizarAgendamento(banco::Conexao& conexao, const Agendamento& a) {
       .executar();
 }
 
+void vincularEnsaio(banco::Conexao& conexao, std::int64_t id, std::int64_t ensaioId) {
+  conexao.preparar("UPDATE agendamentos SET ensaio_id = ? WHERE id = ?").com(ensaioId, id).executar();
+}
+
+void confirmarAgendamento(banco::Conexao& conexao, std::int64_t id) {
+  conexao.preparar("UPDATE agendamentos SET status = 'confirmado' WHERE id = ? AND status = 'pendente'").com(id).executar();
+}
+
 void registrarEnsaio(banco::Conexao& conexao, std::int64_t id, std::int64_t ensaioId) {
   conexao.preparar("UPDATE agendamentos SET status = 'realizado', ensaio_id = ? WHERE id = ?")
       .com(ensaioId, id)

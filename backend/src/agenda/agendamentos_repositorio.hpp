@@ -26,6 +26,10 @@ void exigirClienteEEndereco(banco::Conexao& conexao, const Agendamento& agendame
 std::int64_t inserirAgendamento(banco::Conexao& conexao, Agendamento& agendamento);
 void atualizarAgendamento(banco::Conexao& conexao, const Agendamento& agendamento);
 void registrarEnsaio(banco::Conexao& conexao, std::int64_t id, std::int64_t ensaioId);
+// Links the session created together with the appointment (an accepted quote), leaving its status alone.
+void vincularEnsaio(banco::Conexao& conexao, std::int64_t id, std::int64_t ensaioId);
+// A pending appointment becomes confirmed (a contract signed); any other status is left as it is.
+void confirmarAgendamento(banco::Conexao& conexao, std::int64_t id);
 void excluirAgendamento(banco::Conexao& conexao, std::int64_t id);
 
 struct ResumoAgenda {

@@ -4,8 +4,10 @@
 #include "banco/migracoes.hpp"
 #include "cep/cep_esquema.hpp"
 #include "clientes/clientes_esquema.hpp"
+#include "contratos/contratos_esquema.hpp"
 #include "ensaios/ensaios_esquema.hpp"
 #include "financeiro/financeiro_esquema.hpp"
+#include "orcamentos/orcamentos_esquema.hpp"
 #include "pacotes/pacotes_esquema.hpp"
 #include "presets/presets_esquema.hpp"
 
@@ -13,7 +15,7 @@ namespace estudix::backend {
 
 namespace {
 
-constexpr std::array<banco::Migracao, 9> kMigracoes{{
+constexpr std::array<banco::Migracao, 11> kMigracoes{{
     // The studio profile: a single row, created by the first save.
     {1, R"sql(
       CREATE TABLE estudio (
@@ -36,8 +38,10 @@ constexpr std::array<banco::Migracao, 9> kMigracoes{{
     {5, clientes::kIndiceClientesPortugues},
     {6, ensaios::kEsquemaEnsaios},
     {7, presets::kEsquemaPresets},
-    {8, financeiro::kEsquemaFinanceiro},
-    {9, agenda::kEsquemaAgenda},
+    {8, orcamentos::kEsquemaOrcamentos},
+    {9, contratos::kEsquemaContratos},
+    {10, financeiro::kEsquemaFinanceiro},
+    {11, agenda::kEsquemaAgenda},
 }};
 
 }  // namespace

@@ -3,9 +3,9 @@
 #include "cep/cep.hpp"
 #include "clientes/documento.hpp"
 #include "clientes/uf.hpp"
+#include "comum/data_iso.hpp"
 #include "comum/campos_json.hpp"
 #include "comum/email.hpp"
-#include "comum/relogio.hpp"
 
 namespace estudix::clientes {
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "comum/data_iso.hpp"
 #include "comum/campos_json.hpp"
 #include "comum/relogio.hpp"
 

@@ -15,6 +15,8 @@ void registrarRotasDosModulos(Rotas& rotas, Nucleo& nucleo) {
   registrarRotasFinanceiro(rotas);
   registrarRotasCategoriasFinanceiras(rotas);
   registrarRotasProcessamento(rotas);
+  registrarRotasOrcamentos(rotas);
+  registrarRotasContratos(rotas);
   registrarRotasAgenda(rotas);
 }
 

@@ -18,6 +18,8 @@ void registrarRotasPresets(Rotas& rotas);
 void registrarRotasFinanceiro(Rotas& rotas);
 void registrarRotasCategoriasFinanceiras(Rotas& rotas);
 void registrarRotasProcessamento(Rotas& rotas);
+void registrarRotasOrcamentos(Rotas& rotas);
+void registrarRotasContratos(Rotas& rotas);
 void registrarRotasAgenda(Rotas& rotas);
 
 void registrarRotasDosModulos(Rotas& rotas, Nucleo& nucleo);

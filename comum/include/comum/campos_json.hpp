@@ -5,6 +5,7 @@
 // whose Portuguese `detail` names the field. Texts are trimmed of surrounding blanks; lengths are counted in
 // characters (UTF-8 code points), not bytes; a text that is not valid UTF-8 is refused.
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -27,6 +28,12 @@ bool booleano(const Json& objeto, std::string_view campo);
 
 // Whether a partial update names the field at all; a null there still counts, as it clears the value.
 bool presente(const Json& objeto, std::string_view campo);
+
+// An optional whole number ≥ `minimo`: absent or null → nullopt; a fraction, another type or a smaller
+// value → 422 naming the field.
+std::optional<std::int64_t> inteiroOpcional(const Json& objeto, std::string_view campo, std::int64_t minimo);
+// An optional finite number within [minimo, maximo]: absent or null → nullopt; otherwise as above.
+std::optional<double> numeroOpcional(const Json& objeto, std::string_view campo, double minimo, double maximo);
 
 std::string aparar(std::string_view texto);
 // Number of code points, or nullopt when the text is not valid UTF-8.

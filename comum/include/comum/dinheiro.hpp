@@ -19,6 +19,20 @@ double reaisDeCentavos(std::int64_t centavos);
 // 700.02 in 3 → 233.34, 233.34, 233.34; 700.01 in 3 → 233.34, 233.34, 233.33. `partes` ≥ 1, `total` ≥ 0.
 std::vector<std::int64_t> dividirCentavos(std::int64_t total, int partes);
 
+// The payment terms of a job, as the quote printout, the contract and the finance entries all show them:
+// the deposit is the percentage of the total rounded to the cent, and the balance is split into
+// instalments that add up exactly (leftover cents on the first ones).
+struct Pagamento {
+  std::int64_t sinal = 0;
+  std::vector<std::int64_t> parcelas;  // at least one; the balance when there are no instalments to split
+};
+// `percentual` in 0–100 (none reads 0), `parcelas` ≥ 1 (none reads 1).
+std::int64_t sinalCentavos(std::int64_t total, std::optional<double> percentual);
+Pagamento pagamentoDe(std::int64_t total, std::optional<double> percentual, std::optional<std::int64_t> parcelas);
+
+// A priced line: quantity × unit value rounded to the cent.
+std::int64_t produtoCentavos(double quantidade, std::int64_t valorUnitario);
+
 }  // namespace estudix
 
 namespace estudix::http {

@@ -19,9 +19,6 @@ std::string hojeIsoLocal();
 // Local ISO text of a moment given in seconds since the epoch.
 std::string isoLocal(std::int64_t segundos);
 
-// Whether a text is a real calendar day written `YYYY-MM-DD` (2026-02-30 is not).
-bool dataIsoValida(std::string_view texto);
-
 // Pins the clock in-process (tests that do not start a server); nullopt returns it to the system's.
 void fixarRelogio(std::optional<std::int64_t> segundosAgora);
 

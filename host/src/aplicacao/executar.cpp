@@ -6,6 +6,8 @@
 #include <filesystem>
 #include <optional>
 #include <iostream>
+#include <optional>
+#include <string>
 #include <string_view>
 
 #include "aplicacao/configuracao.h"
@@ -38,6 +40,18 @@ Argumentos ler_argumentos(int argc, char** argv) {
   return argumentos;
 }
 
+// Tests print straight to PDF files: `--imprimir-em-pdf=<pasta>`, honoured only together with --automation,
+// so a user's window always prints through the system's dialog.
+std::optional<std::string> pasta_de_impressao_pedida(int argc, char** argv) {
+  constexpr std::string_view prefixo = "--imprimir-em-pdf=";
+  for (int i = 1; i < argc; ++i) {
+    const std::string_view argumento(argv[i]);
+    if (argumento.starts_with(prefixo) && argumento.size() > prefixo.size())
+      return std::string(argumento.substr(prefixo.size()));
+  }
+  return std::nullopt;
+}
+
 }  // namespace
 
 void run(int argc, char** argv) {
@@ -52,6 +66,7 @@ void run(int argc, char** argv) {
   const auto argumentos = ler_argumentos(argc, argv);
   auto configuracao = aplicacao::construir_configuracao_em_thread_propria(argumentos.automacao);
   configuracao.dialogos_de_teste = argumentos.dialogos_de_teste;
+  if (configuracao.automacao) configuracao.impressao_em_pdf = pasta_de_impressao_pedida(argc, argv);
 
   std::unique_ptr<shell::Shell> aplicativo;
   try {

@@ -113,6 +113,7 @@ class ShellGtk final : public Shell {
     gtk_window_set_geometry_hints(janela_, nullptr, &minimo, GDK_HINT_MIN_SIZE);
     gtk_container_add(GTK_CONTAINER(janela_), GTK_WIDGET(view_));
     conectar_dialogos_de_script(view_, janela_, configuracao_.automacao);
+    conectar_impressao(view_, janela_, configuracao_.impressao_em_pdf);
     g_signal_connect(janela_, "delete-event", G_CALLBACK(+[](GtkWidget*, GdkEvent*, gpointer self) -> gboolean {
                        static_cast<ShellGtk*>(self)->ao_pedir_fechamento();
                        return FALSE;  // never vetoed

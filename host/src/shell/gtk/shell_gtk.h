@@ -43,6 +43,9 @@ void registrar_dialogos(ponte::TabelaDeComandos& comandos, GtkWindow** janela,
                         std::optional<std::filesystem::path> respostas_de_teste);
 void conectar_dialogos_de_script(WebKitWebView* view, GtkWindow* janela, bool automacao);
 
+// `pasta_pdf`: tests only; prints go straight to PDF files in that folder, with no dialog.
+void conectar_impressao(WebKitWebView* view, GtkWindow* janela, const std::optional<std::string>& pasta_pdf);
+
 void preparar_automacao(WebKitWebContext* contexto, const std::string& nome_navegador, WebKitWebView** view);
 
 }  // namespace estudix::shell::gtk

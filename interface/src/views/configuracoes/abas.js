@@ -2,6 +2,7 @@ import EstudioForm from './EstudioForm.vue'
 import PacotesPainel from './pacotes/PacotesPainel.vue'
 import CategoriasPainel from './categorias/CategoriasPainel.vue'
 import PresetsPainel from './presets/PresetsPainel.vue'
+import ModelosPainel from './modelos/ModelosPainel.vue'
 
 // The settings tabs, in order. A tab whose panel is not part of this version yet has `painel` null and
 // shows nothing below the tab bar; each settings module plugs its panel in here.
@@ -9,7 +10,7 @@ export const abasConfiguracoes = [
   { valor: 'estudio', rotulo: 'Estúdio', icone: 'building-2', painel: EstudioForm },
   { valor: 'precos', rotulo: 'Tabela de preços', icone: 'package', painel: PacotesPainel },
   { valor: 'marca', rotulo: "Marca d'água", icone: 'stamp', painel: PresetsPainel },
-  { valor: 'contratos', rotulo: 'Contratos', icone: 'file-pen-line', painel: null },
+  { valor: 'contratos', rotulo: 'Contratos', icone: 'file-pen-line', painel: ModelosPainel },
   { valor: 'financeiro', rotulo: 'Financeiro', icone: 'wallet', painel: CategoriasPainel },
 ]
 

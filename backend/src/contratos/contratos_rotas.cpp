@@ -1,0 +1,296 @@
+// /contratos: contracts, their state moves and summary, the templates and the variables they may use.
+#include <array>
+#include <string>
+
+#include "comum/data_iso.hpp"
+#include "comum/campos_json.hpp"
+#include "comum/dinheiro.hpp"
+#include "comum/relogio.hpp"
+#include "contratos/contrato_json.hpp"
+#include "contratos/contratos_repositorio.hpp"
+#include "contratos/efeitos_assinatura.hpp"
+#include "contratos/variaveis_contrato.hpp"
+#include "orcamentos/orcamentos_repositorio.hpp"
+#include "servidor/modulos.hpp"
+
+namespace estudix::backend {
+
+namespace {
+
+using contratos::Contrato;
+using contratos::Modelo;
+
+constexpr std::array<std::string_view, 4> kMeios{"papel", "whatsapp", "email", "outro"};
+
+Contrato contratoExistente(banco::Conexao& conexao, std::int64_t id) {
+  auto contrato = contratos::obterContrato(conexao, id);
+  if (!contrato) throw http::ErroHttp(404, "Contrato não encontrado.", "contrato_nao_encontrado");
+  return std::move(*contrato);
+}
+
+Modelo modeloExistente(banco::Conexao& conexao, std::int64_t id) {
+  auto modelo = contratos::obterModelo(conexao, id);
+  if (!modelo) throw http::ErroHttp(404, "Modelo não encontrado.", "modelo_nao_encontrado");
+  return std::move(*modelo);
+}
+
+// The template a body names (`modelo_id`), else the default one.
+Modelo modeloEscolhido(banco::Conexao& conexao, const http::Json& corpo) {
+  const auto id = http::inteiroOpcional(corpo, "modelo_id", 1);
+  if (id) {
+    auto modelo = contratos::obterModelo(conexao, *id);
+    if (!modelo) http::recusar("Modelo não encontrado", "modelo_inexistente");
+    return std::move(*modelo);
+  }
+  auto padrao = contratos::modeloPadrao(conexao);
+  if (!padrao) http::recusar("Crie um modelo de contrato em Meu estúdio → Contratos", "sem_modelo");
+  return std::move(*padrao);
+}
+
+void gerarTexto(banco::Conexao& conexao, Contrato& contrato, const Modelo& modelo) {
+  contrato.modeloId = modelo.id;
+  contrato.corpo = contratos::preencherModelo(modelo.corpo, contratos::valoresDoContrato(conexao, contrato, hojeIsoLocal()));
+}
+
+void exigirStatus(const Contrato& contrato, std::initializer_list<std::string_view> permitidos, const char* mensagem) {
+  for (auto status : permitidos)
+    if (contrato.status == status) return;
+  throw http::ErroHttp(409, mensagem, "contrato_estado");
+}
+
+void listar(const Contexto& ctx, const httplib::Request&, httplib::Response& res) {
+  http::Json lista = http::Json::array();
+  ctx.estudio.ler([&](banco::Conexao& c) {
+    contratos::percorrerContratos(c, [&](const Contrato& k) { lista.push_back(contratos::resumoParaJson(k)); });
+  });
+  http::responderJson(res, lista);
+}
+
+void resumo(const Contexto& ctx, const httplib::Request&, httplib::Response& res) {
+  const std::string hoje = hojeIsoLocal();
+  http::responderJson(res, ctx.estudio.ler([&](banco::Conexao& c) {
+    auto comando = c.preparar(R"sql(
+      SELECT COUNT(*) FILTER (WHERE status = 'rascunho'),
+             COUNT(*) FILTER (WHERE status = 'enviado'),
+             COUNT(*) FILTER (WHERE status = 'assinado' AND substr(assinado_em, 1, 7) = substr(?1, 1, 7)),
+             COALESCE(SUM(valor_total_centavos) FILTER (WHERE status = 'assinado' AND substr(assinado_em, 1, 7) = substr(?1, 1, 7)), 0)
+      FROM contratos
+    )sql");
+    comando.com(hoje);
+    comando.proximaLinha();
+    return http::Json{{"rascunhos", comando.inteiro(0)},
+                      {"aguardando_assinatura", comando.inteiro(1)},
+                      {"assinados_mes", comando.inteiro(2)},
+                      {"valor_assinados_mes", reaisDeCentavos(comando.inteiro(3))},
+                      {"eventos_sem_contrato", contratos::ensaiosFuturosSemContrato(c, hoje)}};
+  }));
+}
+
+void obter(const Contexto& ctx, const httplib::Request& req, httplib::Response& res) {
+  const auto id = idDoCaminho(req);
+  http::responderJson(res, contratos::paraJson(ctx.estudio.ler([&](banco::Conexao& c) { return contratoExistente(c, id); })));
+}
+
+// Stores a new contract, generates its text and answers the record.
+void criarComTexto(const Contexto& ctx, httplib::Response& res, const http::Json& corpo,
+                   const std::function<void(banco::Conexao&, Contrato&)>& preencher) {
+  const Contrato criado = ctx.estudio.transacao([&](banco::Conexao& c) {
+    Contrato contrato;
+    preencher(c, contrato);
+    const Modelo modelo = modeloEscolhido(c, corpo);
+    contratos::inserirContrato(c, contrato);  // the number first: the text may print it
+    gerarTexto(c, contrato, modelo);
+    contratos::gravarContrato(c, contrato);
+    return contratoExistente(c, contrato.id);
+  });
+  http::responderJson(res, contratos::paraJson(criado), 201);
+}
+
+void criar(const Contexto& ctx, const httplib::Request& req, httplib::Response& res) {
+  const http::Json corpo = http::lerObjetoJson(req);
+  criarComTexto(ctx, res, corpo, [&](banco::Conexao& c, Contrato& contrato) {
+    contratos::lerCorpoAvulso(contrato, corpo);
+    auto cliente = c.preparar("SELECT 1 FROM clientes WHERE id = ?");
+    cliente.com(contrato.clienteId);
+    if (!cliente.proximaLinha()) http::recusar("Cliente não encontrado", "cliente_inexistente");
+  });
+}
+
+void criarDeOrcamento(const Contexto& ctx, const httplib::Request& req, httplib::Response& res) {
+  const auto orcamentoId = idDoCaminho(req);
+  const http::Json corpo = req.body.empty() ? http::Json::object() : http::lerObjetoJson(req);
+  criarComTexto(ctx, res, corpo, [&](banco::Conexao& c, Contrato& contrato) {
+    auto orcamento = orcamentos::obterOrcamento(c, orcamentoId);
+    if (!orcamento) throw http::ErroHttp(404, "Orçamento não encontrado.", "orcamento_nao_encontrado");
+    if (orcamento->status != "aceito" || !orcamento->clienteId)
+      throw http::ErroHttp(409, "Só um orçamento aceito gera contrato.", "orcamento_nao_aceito");
+    const orcamentos::Opcao* opcao = &orcamento->opcoes.front();
+    for (const auto& o : orcamento->opcoes)
+      if (orcamento->opcaoEscolhidaId && o.id == *orcamento->opcaoEscolhidaId) opcao = &o;
+    contrato.clienteId = *orcamento->clienteId;
+    contrato.titulo = orcamento->titulo;
+    contrato.categoria = orcamento->categoria;
+    contrato.dataEvento = orcamento->dataPrevista;
+    contrato.local = orcamento->local;
+    contrato.fotosIncluidas = opcao->fotosIncluidas;
+    contrato.valorTotalCentavos = orcamento->totalCentavos;
+    contrato.sinalPercentual = orcamento->sinalPercentual;
+    contrato.parcelasRestante = orcamento->parcelasRestante;
+    contrato.orcamentoId = orcamento->id;
+    contrato.ensaioId = orcamento->ensaioId;
+    contrato.agendamentoId = orcamento->agendamentoId;
+    if (contrato.valorTotalCentavos <= 0)
+      http::recusar("O orçamento aceito não tem valor; faça um contrato avulso", "valor_obrigatorio");
+  });
+}
+
+// Runs one change on the stored contract inside a transaction and answers the record it leaves.
+template <class Mudanca>
+void mudar(const Contexto& ctx, const httplib::Request& req, httplib::Response& res, Mudanca mudanca) {
+  const auto id = idDoCaminho(req);
+  const http::Json corpo = req.body.empty() ? http::Json::object() : http::lerObjetoJson(req);
+  http::responderJson(res, contratos::paraJson(ctx.estudio.transacao([&](banco::Conexao& c) {
+    Contrato contrato = contratoExistente(c, id);
+    mudanca(c, contrato, corpo);
+    contratos::gravarContrato(c, contrato);
+    return contratoExistente(c, id);
+  })));
+}
+
+constexpr const char* kSoRascunho = "O texto só muda enquanto o contrato é rascunho.";
+
+void atualizar(const Contexto& ctx, const httplib::Request& req, httplib::Response& res) {
+  mudar(ctx, req, res, [](banco::Conexao&, Contrato& k, const http::Json& corpo) {
+    exigirStatus(k, {"rascunho"}, kSoRascunho);
+    const auto item = corpo.find("corpo");
+    if (item == corpo.end() || !item->is_string() || http::aparar(item->get<std::string>()).empty())
+      http::recusar("O texto do contrato não pode ficar vazio", "corpo_obrigatorio");
+    const auto caracteres = http::contarCaracteres(item->get<std::string>());
+    if (!caracteres || *caracteres > 200000) http::campoInvalido("corpo", "é longo demais ou inválido.");
+    k.corpo = item->get<std::string>();
+  });
+}
+
+void renderizar(const Contexto& ctx, const httplib::Request& req, httplib::Response& res) {
+  mudar(ctx, req, res, [](banco::Conexao& c, Contrato& k, const http::Json& corpo) {
+    exigirStatus(k, {"rascunho"}, kSoRascunho);
+    gerarTexto(c, k, modeloEscolhido(c, corpo));
+  });
+}
+
+void enviar(const Contexto& ctx, const httplib::Request& req, httplib::Response& res) {
+  mudar(ctx, req, res, [](banco::Conexao&, Contrato& k, const http::Json&) {
+    exigirStatus(k, {"rascunho"}, "Só um rascunho é marcado como enviado.");
+    k.status = "enviado";
+    k.enviadoEm = agoraIsoLocal();
+  });
+}
+
+void assinar(const Contexto& ctx, const httplib::Request& req, httplib::Response& res) {
+  mudar(ctx, req, res, [](banco::Conexao& c, Contrato& k, const http::Json& corpo) {
+    exigirStatus(k, {"rascunho", "enviado"}, "Este contrato já foi assinado ou cancelado.");
+    auto quem = http::textoOpcional(corpo, "assinado_por", 200);
+    if (!quem) http::recusar("Informe quem assinou", "assinado_por_obrigatorio");
+    const auto meio = http::textoOpcional(corpo, "meio", 20).value_or("outro");
+    if (std::find(kMeios.begin(), kMeios.end(), meio) == kMeios.end())
+      http::recusar("Meio de assinatura inválido", "meio_invalido");
+    auto quando = http::textoOpcional(corpo, "assinado_em", 19);
+    if (quando && (quando->size() != 19 || !dataIsoValida(quando->substr(0, 10)) || (*quando)[10] != 'T'))
+      http::recusar("Data de assinatura inválida", "data_invalida");
+    k.status = "assinado";
+    k.assinadoPor = std::move(quem);
+    k.meioAssinatura = meio;
+    // A cleared date still records when it was registered: a signed contract always has its moment.
+    k.assinadoEm = quando ? *quando : agoraIsoLocal();
+    contratos::confirmarAgendamentoDoContrato(c, k);
+    contratos::lancarPagamentosDoContrato(c, k, k.assinadoEm->substr(0, 10));
+  });
+}
+
+void cancelar(const Contexto& ctx, const httplib::Request& req, httplib::Response& res) {
+  mudar(ctx, req, res, [](banco::Conexao&, Contrato& k, const http::Json&) {
+    exigirStatus(k, {"rascunho", "enviado"}, "Um contrato assinado ou já cancelado não é cancelado.");
+    k.status = "cancelado";
+  });
+}
+
+void excluir(const Contexto& ctx, const httplib::Request& req, httplib::Response& res) {
+  const auto id = idDoCaminho(req);
+  ctx.estudio.transacao([&](banco::Conexao& c) {
+    exigirStatus(contratoExistente(c, id), {"rascunho", "enviado", "cancelado"},
+                 "Um contrato assinado não pode ser excluído.");
+    contratos::excluirContrato(c, id);
+  });
+  res.status = 204;
+}
+
+void variaveis(const Contexto&, const httplib::Request&, httplib::Response& res) {
+  http::Json lista = http::Json::array();
+  for (const auto& v : contratos::variaveisDeContrato())
+    lista.push_back(http::Json{{"chave", v.chave}, {"descricao", v.descricao}});
+  http::responderJson(res, lista);
+}
+
+void listarModelos(const Contexto& ctx, const httplib::Request&, httplib::Response& res) {
+  http::Json lista = http::Json::array();
+  for (const Modelo& m : ctx.estudio.ler([](banco::Conexao& c) { return contratos::listarModelos(c); }))
+    lista.push_back(contratos::paraJson(m));
+  http::responderJson(res, lista);
+}
+
+void criarModelo(const Contexto& ctx, const httplib::Request& req, httplib::Response& res) {
+  Modelo modelo;
+  contratos::lerCorpoModelo(modelo, http::lerObjetoJson(req), false);
+  ctx.estudio.transacao([&](banco::Conexao& c) { contratos::inserirModelo(c, modelo); });
+  http::responderJson(res, contratos::paraJson(modelo), 201);
+}
+
+void atualizarModelo(const Contexto& ctx, const httplib::Request& req, httplib::Response& res) {
+  const auto id = idDoCaminho(req);
+  const http::Json corpo = http::lerObjetoJson(req);
+  http::responderJson(res, contratos::paraJson(ctx.estudio.transacao([&](banco::Conexao& c) {
+    Modelo modelo = modeloExistente(c, id);
+    const bool eraPadrao = modelo.padrao;
+    contratos::lerCorpoModelo(modelo, corpo, true);
+    // The default moves by marking another one; unmarking would leave contracts without a default.
+    if (eraPadrao) modelo.padrao = true;
+    contratos::gravarModelo(c, modelo);
+    return modelo;
+  })));
+}
+
+void excluirModelo(const Contexto& ctx, const httplib::Request& req, httplib::Response& res) {
+  const auto id = idDoCaminho(req);
+  ctx.estudio.transacao([&](banco::Conexao& c) {
+    modeloExistente(c, id);
+    if (contratos::listarModelos(c).size() == 1)
+      throw http::ErroHttp(409, "Mantenha ao menos um modelo: é dele que os contratos são gerados.", "ultimo_modelo");
+    contratos::excluirModelo(c, id);
+  });
+  res.status = 204;
+}
+
+}  // namespace
+
+void registrarRotasContratos(Rotas& rotas) {
+  const std::string item = std::string("/contratos/") + kPadraoId;
+  const std::string modelo = std::string("/contratos/modelos/") + kPadraoId;
+  rotas.protegida(Metodo::Get, "/contratos/", listar);
+  rotas.protegida(Metodo::Get, "/contratos/resumo", resumo);
+  rotas.protegida(Metodo::Get, "/contratos/variaveis", variaveis);
+  rotas.protegida(Metodo::Get, "/contratos/modelos", listarModelos);
+  rotas.protegida(Metodo::Post, "/contratos/modelos", criarModelo);
+  rotas.protegida(Metodo::Patch, modelo, atualizarModelo);
+  rotas.protegida(Metodo::Delete, modelo, excluirModelo);
+  rotas.protegida(Metodo::Post, "/contratos/", criar);
+  rotas.protegida(Metodo::Post, std::string("/contratos/de-orcamento/") + kPadraoId, criarDeOrcamento);
+  rotas.protegida(Metodo::Get, item, obter);
+  rotas.protegida(Metodo::Patch, item, atualizar);
+  rotas.protegida(Metodo::Delete, item, excluir);
+  rotas.protegida(Metodo::Post, item + "/renderizar", renderizar);
+  rotas.protegida(Metodo::Post, item + "/enviar", enviar);
+  rotas.protegida(Metodo::Post, item + "/assinar", assinar);
+  rotas.protegida(Metodo::Post, item + "/cancelar", cancelar);
+}
+
+}  // namespace estudix::backend

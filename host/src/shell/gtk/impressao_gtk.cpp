@@ -1,0 +1,86 @@
+// Printing: the page's window.print() becomes WebKit's print operation on A4 paper. Normally that shows the
+// system's print dialog (saving as PDF is one of its choices). A host started for tests with a PDF folder
+// prints straight into that folder instead, without a dialog: each print goes to `impressao-<n>.pdf`,
+// written under a temporary name and renamed when WebKit reports it finished, so a test never reads half a file.
+#include <gtk/gtk.h>
+#include <webkit2/webkit2.h>
+
+#include <filesystem>
+#include <iostream>
+#include <optional>
+#include <string>
+
+#include "shell/gtk/shell_gtk.h"
+
+namespace estudix::shell::gtk {
+
+namespace {
+
+struct Impressao {
+  GtkWindow* janela;
+  std::optional<std::filesystem::path> pasta_pdf;
+  int contador = 0;
+};
+
+GtkPageSetup* pagina_a4() {
+  GtkPageSetup* pagina = gtk_page_setup_new();
+  GtkPaperSize* a4 = gtk_paper_size_new(GTK_PAPER_NAME_A4);
+  gtk_page_setup_set_paper_size_and_default_margins(pagina, a4);
+  gtk_paper_size_free(a4);
+  return pagina;
+}
+
+struct ArquivoEmCurso {
+  std::filesystem::path parcial;
+  std::filesystem::path final;
+};
+
+void imprimir_em_pdf(WebKitPrintOperation* operacao, Impressao& impressao) {
+  const auto pasta = *impressao.pasta_pdf;
+  auto* arquivo = new ArquivoEmCurso{pasta / ("impressao-" + std::to_string(++impressao.contador) + ".pdf.parcial"),
+                                     pasta / ("impressao-" + std::to_string(impressao.contador) + ".pdf")};
+  GtkPrintSettings* ajustes = gtk_print_settings_new();
+  gtk_print_settings_set_printer(ajustes, "Print to File");
+  gtk_print_settings_set(ajustes, GTK_PRINT_SETTINGS_OUTPUT_FILE_FORMAT, "pdf");
+  gchar* uri = g_filename_to_uri(arquivo->parcial.c_str(), nullptr, nullptr);
+  gtk_print_settings_set(ajustes, GTK_PRINT_SETTINGS_OUTPUT_URI, uri);
+  g_free(uri);
+  webkit_print_operation_set_print_settings(operacao, ajustes);
+  g_object_unref(ajustes);
+  g_signal_connect_data(
+      operacao, "finished", G_CALLBACK(+[](WebKitPrintOperation*, gpointer dados) {
+        auto* a = static_cast<ArquivoEmCurso*>(dados);
+        std::error_code erro;
+        std::filesystem::rename(a->parcial, a->final, erro);
+        if (erro) std::cerr << "impressão: não foi possível concluir " << a->final << ": " << erro.message() << '\n';
+      }),
+      arquivo, +[](gpointer dados, GClosure*) { delete static_cast<ArquivoEmCurso*>(dados); }, GConnectFlags(0));
+  g_signal_connect(operacao, "failed", G_CALLBACK(+[](WebKitPrintOperation*, GError* erro, gpointer) {
+                     std::cerr << "impressão falhou: " << (erro ? erro->message : "?") << '\n';
+                   }),
+                   nullptr);
+  webkit_print_operation_print(operacao);
+}
+
+gboolean ao_imprimir(WebKitWebView*, WebKitPrintOperation* operacao, gpointer dados) {
+  auto& impressao = *static_cast<Impressao*>(dados);
+  GtkPageSetup* pagina = pagina_a4();
+  webkit_print_operation_set_page_setup(operacao, pagina);
+  g_object_unref(pagina);
+  if (impressao.pasta_pdf) {
+    imprimir_em_pdf(operacao, impressao);
+  } else {
+    webkit_print_operation_run_dialog(operacao, impressao.janela);
+  }
+  return TRUE;
+}
+
+}  // namespace
+
+void conectar_impressao(WebKitWebView* view, GtkWindow* janela, const std::optional<std::string>& pasta_pdf) {
+  auto* impressao = new Impressao{janela, pasta_pdf ? std::optional<std::filesystem::path>(*pasta_pdf) : std::nullopt};
+  g_signal_connect_data(view, "print", G_CALLBACK(ao_imprimir), impressao,
+                        +[](gpointer dados, GClosure*) { delete static_cast<Impressao*>(dados); }, GConnectFlags(0));
+}
+
+}  // namespace estudix::shell::gtk

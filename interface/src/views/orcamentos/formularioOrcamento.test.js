@@ -1,0 +1,48 @@
+import { describe, expect, it } from 'vitest'
+import { aplicarPacote, corpoDoFormulario, formularioDoRegistro, formularioVazio, removerItem } from './formularioOrcamento'
+
+const pacote = { id: 7, nome: 'Essencial', fotos_incluidas: 20, preco: 1500.5, preco_foto_extra: null }
+
+describe('formulário do orçamento', () => {
+  it('um valor guardado volta ao campo com vírgula e é enviado igual', () => {
+    const registro = {
+      cliente_id: 3, categoria: 'studio', titulo: 'Gestante', sinal_percentual: 30, parcelas_restante: 2,
+      opcoes: [{ nome: 'A', pacote_id: null, fotos_incluidas: 10, preco_foto_extra: 25.5,
+                 itens: [{ tipo: 'adicional', descricao: 'Álbum', quantidade: 1, valor_unitario: 1500.5 }] }],
+    }
+    const form = formularioDoRegistro(registro)
+    expect(form.opcoes[0].itens[0].valor_unitario).toBe('1500,5')
+    expect(form.opcoes[0].preco_foto_extra).toBe('25,5')
+    const corpo = corpoDoFormulario(form)
+    expect(corpo.opcoes[0].itens[0].valor_unitario).toBe(1500.5)
+    expect(corpo.cliente_id).toBe(3)
+    expect(corpo.lead_nome).toBeNull()
+  })
+
+  it('envia lead com telefone em dígitos, omite linhas sem descrição e lê 1.500,50', () => {
+    const form = formularioVazio()
+    Object.assign(form, { modoCliente: 'lead', cliente_id: 9, lead_nome: ' Bia ', lead_telefone: '(11) 97777-6666', titulo: ' T ' })
+    form.opcoes[0].itens = [
+      { tipo: 'adicional', descricao: ' Hora ', quantidade: '', valor_unitario: '1.500,50' },
+      { tipo: 'adicional', descricao: '  ', quantidade: '1', valor_unitario: '10' },
+    ]
+    form.opcoes[0].nome = '  '
+    const corpo = corpoDoFormulario(form)
+    expect(corpo).toMatchObject({ cliente_id: null, lead_nome: 'Bia', lead_telefone: '11977776666', titulo: 'T', sinal_percentual: 30 })
+    expect(corpo.opcoes[0].nome).toBe('Proposta')
+    expect(corpo.opcoes[0].itens).toEqual([{ tipo: 'adicional', descricao: 'Hora', quantidade: 1, valor_unitario: 1500.5 }])
+  })
+
+  it('escolher o pacote duas vezes deixa uma linha de pacote no topo e renomeia só nomes padrão', () => {
+    let opcao = { nome: 'Opção 2', pacote_id: null, fotos_incluidas: '', preco_foto_extra: '', itens: [
+      { tipo: 'adicional', descricao: 'Álbum', quantidade: '1', valor_unitario: '200' }] }
+    opcao = aplicarPacote(aplicarPacote(opcao, pacote), pacote)
+    expect(opcao.nome).toBe('Essencial')
+    expect(opcao.itens.map((i) => i.tipo)).toEqual(['pacote', 'adicional'])
+    expect(opcao.itens[0]).toMatchObject({ descricao: 'Essencial — 20 fotos', valor_unitario: '1500,5' })
+    expect(aplicarPacote({ ...opcao, nome: 'Meu nome' }, pacote).nome).toBe('Meu nome')
+    const semPacote = removerItem(opcao, 0)
+    expect(semPacote.pacote_id).toBeNull()
+    expect(semPacote.fotos_incluidas).toBe('20')
+  })
+})
