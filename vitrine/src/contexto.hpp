@@ -1,10 +1,13 @@
 #pragma once
-// What the request handlers share: storage, log, sign-in limits and the public address used in links.
+// What the request handlers share: storage, log, attempt limits (sign-in and gallery codes), the galleries
+// with their files, and the public address used in links.
 
 #include <string>
 
 #include "comum/banco.hpp"
 #include "comum/registro.hpp"
+#include "arquivos_guardados.hpp"
+#include "galerias.hpp"
 #include "limite_tentativas.hpp"
 
 namespace estudix::vitrine {
@@ -17,6 +20,8 @@ struct ContextoVitrine {
   std::string urlPublica;
   // Verified when an e-mail has no account, so unknown e-mails cost as long as wrong passwords.
   std::string hashFicticio;
+  Galerias& galerias;
+  ArquivosGuardados& arquivos;
 };
 
 }  // namespace estudix::vitrine
