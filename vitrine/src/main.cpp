@@ -47,6 +47,8 @@ std::jthread pararAoReceberSinal(ServidorVitrine& servidor) {
 }
 
 int servir(const OpcoesServir& opcoes) {
+  // A client that goes away in the middle of a download must cost that download only, not the server.
+  signal(SIGPIPE, SIG_IGN);
   iniciarVerificacaoImagem("estudix-vitrine");
   auto pasta = prepararPastaDados(opcoes.dados);
   Registro registro(pasta / "vitrine.log");

@@ -8,6 +8,7 @@
 #include "regras_conta.hpp"
 #include "comum/relogio.hpp"
 #include "autenticacao.hpp"
+#include "servidor.hpp"
 #include "tokens_acesso.hpp"
 
 namespace estudix::vitrine {
@@ -32,7 +33,7 @@ std::optional<Conta> conferirCredenciais(ContextoVitrine& contexto, std::string_
 }
 
 void entrar(ContextoVitrine& contexto, const httplib::Request& requisicao, httplib::Response& resposta) {
-  Json corpo = http::lerObjetoJson(requisicao);
+  Json corpo = corpoJson(requisicao);
   std::string email = http::textoObrigatorio(corpo, "email", kMaxCaracteresEmail);
   std::string senha = http::textoLiteral(corpo, "senha", kMaxCaracteresSenhaNoLogin);
   const std::string& endereco = requisicao.remote_addr;

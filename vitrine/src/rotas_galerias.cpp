@@ -4,6 +4,7 @@
 
 #include "autenticacao.hpp"
 #include "comum/campos_json.hpp"
+#include "rota_de_metodo.hpp"
 #include "comum/http_json.hpp"
 #include "comum/relogio.hpp"
 #include "envio_arquivo.hpp"
@@ -20,7 +21,6 @@ using http::Json;
 using httplib::Request;
 using httplib::Response;
 
-constexpr size_t kMaxBytesManifesto = 1024 * 1024;
 const std::regex kCaminhoUpload(R"(/api/v1/galerias/\d+/versoes/\d+/arquivos/[0-9a-f]{64})");
 const std::regex kCaminhoManifesto(R"(/api/v1/galerias/\d+/versoes)");
 
@@ -76,7 +76,7 @@ class ApiGalerias {
 
   void novaVersao(const Request& requisicao, Response& resposta) {
     auto galeria = galeriaDaConta(requisicao);
-    auto manifesto = lerManifesto(http::lerObjetoJson(requisicao));
+    auto manifesto = lerManifesto(corpoJson(requisicao, kMaxBytesManifesto));
     auto versao = c_.galerias.registrarVersao(galeria, manifesto, segundosDesdeEpoca());
     c_.registro.info("galeria " + std::to_string(galeria.id) + ": versão " + std::to_string(versao.numero) + " com " +
                      std::to_string(manifesto.fotos.size()) + " fotos, faltam " +
@@ -130,19 +130,19 @@ class ApiGalerias {
 
   void valores(const Request& requisicao, Response& resposta) {
     auto galeria = galeriaDaConta(requisicao);
-    auto valores = lerValoresVenda(http::lerObjetoJson(requisicao));
+    auto valores = lerValoresVenda(corpoJson(requisicao));
     responder(resposta, c_.galerias.atualizarValores(galeria, valores));
   }
 
   void situacao(const Request& requisicao, Response& resposta) {
     auto galeria = galeriaDaConta(requisicao);
-    auto acao = http::textoObrigatorio(http::lerObjetoJson(requisicao), "acao", 20);
+    auto acao = http::textoObrigatorio(corpoJson(requisicao), "acao", 20);
     responder(resposta, c_.galerias.alterarSituacao(galeria, acao, segundosDesdeEpoca()));
   }
 
   void encerramento(const Request& requisicao, Response& resposta) {
     auto galeria = galeriaDaConta(requisicao);
-    auto texto = http::textoOpcional(http::lerObjetoJson(requisicao), "encerra_em", 20);
+    auto texto = http::textoOpcional(corpoJson(requisicao), "encerra_em", 20);
     std::optional<std::int64_t> encerraEm;
     if (texto) {
       encerraEm = segundosDeIsoUtc(*texto);
@@ -189,9 +189,7 @@ size_t limiteDoCorpo(const std::string& caminho) {
 
 void registrarRotasGalerias(httplib::Server& servidor, ContextoVitrine& contexto) {
   auto api = std::make_shared<ApiGalerias>(contexto);
-  auto rota = [api](void (ApiGalerias::*metodo)(const Request&, Response&)) {
-    return [api, metodo](const Request& requisicao, Response& resposta) { ((*api).*metodo)(requisicao, resposta); };
-  };
+  auto rota = [api](auto metodo) { return rotaDe(api, metodo); };
   servidor.Get("/api/v1/galerias", rota(&ApiGalerias::listar));
   servidor.Post("/api/v1/galerias", rota(&ApiGalerias::criar));
   servidor.Get(R"(/api/v1/galerias/(\d+))", rota(&ApiGalerias::obter));

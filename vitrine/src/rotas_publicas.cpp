@@ -4,6 +4,7 @@
 
 #include "acesso_entrega.hpp"
 #include "comum/campos_json.hpp"
+#include "rota_de_metodo.hpp"
 #include "comum/relogio.hpp"
 #include "envio_arquivo.hpp"
 #include "formulario.hpp"
@@ -310,11 +311,7 @@ class PaginasPublicas {
 
 void registrarRotasPublicas(httplib::Server& servidor, ContextoVitrine& contexto) {
   auto paginas = std::make_shared<PaginasPublicas>(contexto);
-  auto rota = [paginas](void (PaginasPublicas::*metodo)(const Request&, Response&)) {
-    return [paginas, metodo](const Request& requisicao, Response& resposta) {
-      ((*paginas).*metodo)(requisicao, resposta);
-    };
-  };
+  auto rota = [paginas](auto metodo) { return rotaDe(paginas, metodo); };
   const std::string slug = "/g/([0-9a-f]{20})";
   servidor.Get(slug, rota(&PaginasPublicas::galeria));
   servidor.Get(slug + R"(/provas/(\d+))", rota(&PaginasPublicas::prova));

@@ -1,5 +1,6 @@
 #include "servidor.hpp"
 
+#include <algorithm>
 #include <stdexcept>
 #include <string>
 
@@ -24,9 +25,10 @@ void registrarRequisicoes(httplib::Server& servidor, Registro& registro) {
   });
 }
 
-// The library takes one body limit for every route; uploads need a large one, so each request is held here to
-// its own route's limit before its body is read. Bodies without a declared length are refused: every client
-// of ours sends one, and the limit could not be judged in advance.
+// The library takes one body limit for every route and uploads need a large one: here a body far above its
+// route's limit is refused before it is read; smaller excesses are read and refused by corpoJson, so the client
+// gets its 413 instead of a reset connection. Bodies without a declared length are refused: every client of
+// ours sends one, and the limit could not be judged in advance.
 void limitarCorpos(httplib::Server& servidor) {
   servidor.set_payload_max_length(static_cast<size_t>(kMaxBytesArquivo));
   servidor.set_pre_routing_handler([](const httplib::Request& requisicao, httplib::Response& resposta) {
@@ -36,7 +38,7 @@ void limitarCorpos(httplib::Server& servidor) {
       return httplib::Server::HandlerResponse::Handled;
     }
     auto declarado = requisicao.get_header_value<uint64_t>("Content-Length");
-    if (declarado > limiteDoCorpo(requisicao.path)) {
+    if (declarado > std::max(limiteDoCorpo(requisicao.path), kMaxBytesLidos)) {
       resposta.set_header("Connection", "close");
       http::responderErro(resposta, 413, "O corpo da requisição é grande demais.", "corpo_grande_demais");
       return httplib::Server::HandlerResponse::Handled;
@@ -46,6 +48,13 @@ void limitarCorpos(httplib::Server& servidor) {
 }
 
 }  // namespace
+
+http::Json corpoJson(const httplib::Request& requisicao, size_t limite) {
+  if (requisicao.body.size() > limite) {
+    throw http::ErroHttp(413, "O corpo da requisição é grande demais.", "corpo_grande_demais");
+  }
+  return http::lerObjetoJson(requisicao);
+}
 
 ServidorVitrine::ServidorVitrine(ContextoVitrine& contexto) {
   limitarCorpos(servidor_);
