@@ -11,7 +11,7 @@ pacotes=(
   libsqlite3-dev libsodium-dev libssl-dev nlohmann-json3-dev libcpp-httplib-dev libsecret-1-dev
   libvips-dev libraw-dev libexiv2-dev libjpeg62-turbo-dev libturbojpeg0-dev
   libgtest-dev libgmock-dev
-  imagemagick graphicsmagick
+  imagemagick graphicsmagick libvips-tools
 )
 # Node.js may come from elsewhere (with its own npm); ask Debian for it only when absent.
 command -v node >/dev/null 2>&1 || pacotes+=(nodejs)

@@ -28,19 +28,20 @@ echo "Gerando $lote JPEGs de ${largura}×${altura} e um DNG do mesmo tamanho em 
 "$bin/bench-imagem-gerar" "$entrada" "$lote" "$largura" "$altura" --dng
 fotos=("$entrada"/foto_*.jpg)
 
-# The preset the engine applies; the reference tools get the same geometry (sizes are photo pixels).
+# The preset the engine applies; the reference tools get the same geometry at this photo width
+# (text 36 x 1.6 x 6000/1600 = 216 px, margin 24 x 6000/1600 = 90 px).
 cat >"$tmp/preset.json" <<'JSON'
-{"tipo": "texto", "texto": "© Estúdio Luz", "tamanho": 160, "cor": "#ffffff", "opacidade": 0.5,
- "posicao": "inferior-direita", "margem": 80}
+{"tipo": "texto", "texto": "© Estúdio Luz", "tamanho": 36, "cor": "#ffffff", "opacidade": 0.5,
+ "posicao": "inferior-direita", "margem": 24}
 JSON
 cat >"$tmp/gm.sh" <<SH
 n="\$(basename "\$1")"
-exec gm convert "\$1" -font $fonte -pointsize 160 -fill '#ffffff80' -gravity southeast -draw "text 80,80 '© Estúdio Luz'" \
+exec gm convert "\$1" -font $fonte -pointsize 216 -fill '#ffffff80' -gravity southeast -draw "text 90,90 '© Estúdio Luz'" \
   -sampling-factor 2x2 -quality 92 -write "$saida/\$n" -resize 480x480 -quality 85 "$saida/miniaturas/\$n"
 SH
 cat >"$tmp/im.sh" <<SH
 n="\$(basename "\$1")"
-exec $im "\$1" -font $fonte -pointsize 160 -fill 'rgba(255,255,255,0.5)' -gravity southeast -annotate +80+80 '© Estúdio Luz' \
+exec $im "\$1" -font $fonte -pointsize 216 -fill 'rgba(255,255,255,0.5)' -gravity southeast -annotate +90+90 '© Estúdio Luz' \
   -sampling-factor 2x2 -quality 92 -write "$saida/\$n" -resize 480x480 -quality 85 "$saida/miniaturas/\$n"
 SH
 

@@ -82,4 +82,14 @@ std::string agoraIsoLocal() { return isoLocal(segundosDesdeEpoca()); }
 
 std::string hojeIsoLocal() { return agoraIsoLocal().substr(0, 10); }
 
+bool dataIsoValida(std::string_view texto) {
+  int ano = 0;
+  unsigned mes = 0, dia = 0;
+  char resto = 0;
+  if (texto.size() != 10 || texto[4] != '-' || texto[7] != '-') return false;
+  const std::string copia(texto);
+  if (std::sscanf(copia.c_str(), "%4d-%2u-%2u%c", &ano, &mes, &dia, &resto) != 3) return false;
+  return std::chrono::year_month_day(std::chrono::year(ano), std::chrono::month(mes), std::chrono::day(dia)).ok();
+}
+
 }  // namespace estudix

@@ -7,6 +7,7 @@ import { dirname, join, resolve } from 'node:path'
 import { fileURLToPath } from 'node:url'
 import { Builder, By, until } from 'selenium-webdriver'
 import { travarSessao } from './trava.js'
+import { arquivoDeDialogos } from './dialogos.js'
 
 const raiz = resolve(dirname(fileURLToPath(import.meta.url)), '..', '..')
 export const pastaApp = process.env.ESTUDIX_APP_DIR ?? join(raiz, 'build', 'app')
@@ -74,6 +75,7 @@ export async function iniciarHost({ ambiente = {}, executavel = join(pastaApp, '
   const dadosProprios = !dados
   const pastaDados = dados ?? mkdtempSync(join(tmpdir(), 'estudix-e2e-'))
   const porta = await portaLivre()
+  const dialogos = arquivoDeDialogos(pastaDados)
   const saida = []
   const driverProcesso = spawn('WebKitWebDriver', [`--port=${porta}`], {
     // The driver's environment is what the host inherits.
@@ -88,7 +90,7 @@ export async function iniciarHost({ ambiente = {}, executavel = join(pastaApp, '
       .usingServer(`http://127.0.0.1:${porta}`)
       .withCapabilities({
         browserName: 'Estudix',
-        'webkitgtk:browserOptions': { binary: executavel, args: ['--automation'] },
+        'webkitgtk:browserOptions': { binary: executavel, args: ['--automation', `--dialogos-de-teste=${dialogos}`] },
       })
       .build()
     let encerrado = false

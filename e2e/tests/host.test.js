@@ -9,6 +9,7 @@ import { By, ORIGEM, esperarPagina, invocarNaPagina } from '../lib/host.js'
 import { criarAppTemporario } from '../lib/app-temporario.js'
 import { iniciarBackendDeTeste } from '../lib/backend-teste.js'
 import { pngSolido } from '../lib/imagens.js'
+import { responderDialogos } from '../lib/dialogos.js'
 
 const app = criarAppTemporario()
 let backend
@@ -160,4 +161,22 @@ test('the window keeps its minimum size of 1024 × 680', async () => {
   await driver.manage().window().setRect({ width: 640, height: 480 })
   const { width, height } = await driver.manage().window().getRect()
   assert.ok(width >= 1024 && height >= 680, `${width} × ${height}`)
+})
+
+test('the file dialogs answer from the test hook: a folder, several files, a cancel, a bad line', async () => {
+  const { driver } = sessao
+  responderDialogos('/tmp/Ensaio Jéssica', ['/tmp/a.jpg', '/tmp/b.jpg'], null, { nao: 'é resposta' })
+  const casos = [
+    ['dialog.open', { directory: true }, { ok: true, valor: '/tmp/Ensaio Jéssica' }],
+    ['dialog.open', { multiple: true }, { ok: true, valor: ['/tmp/a.jpg', '/tmp/b.jpg'] }],
+    ['dialog.save', { defaultPath: '/tmp/x.zip' }, { ok: true, valor: null }],
+  ]
+  for (const [comando, options, esperado] of casos) {
+    assert.deepEqual(await invocarNaPagina(driver, comando, { options }), esperado, comando)
+  }
+  const invalida = await invocarNaPagina(driver, 'dialog.open', { options: {} })
+  assert.equal(invalida.ok, false)
+  assert.match(invalida.valor, /resposta de teste inválida/)
+  // Nothing left: the user cancelled.
+  assert.deepEqual(await invocarNaPagina(driver, 'dialog.open', { options: {} }), { ok: true, valor: null })
 })

@@ -3,13 +3,15 @@
 #include "banco/migracoes.hpp"
 #include "cep/cep_esquema.hpp"
 #include "clientes/clientes_esquema.hpp"
+#include "ensaios/ensaios_esquema.hpp"
 #include "pacotes/pacotes_esquema.hpp"
+#include "presets/presets_esquema.hpp"
 
 namespace estudix::backend {
 
 namespace {
 
-constexpr std::array<banco::Migracao, 4> kMigracoes{{
+constexpr std::array<banco::Migracao, 6> kMigracoes{{
     // The studio profile: a single row, created by the first save.
     {1, R"sql(
       CREATE TABLE estudio (
@@ -29,6 +31,8 @@ constexpr std::array<banco::Migracao, 4> kMigracoes{{
     {2, clientes::kEsquemaClientes},
     {3, cep::kEsquemaCep},
     {4, pacotes::kEsquemaPacotes},
+    {5, ensaios::kEsquemaEnsaios},
+    {6, presets::kEsquemaPresets},
 }};
 
 }  // namespace

@@ -1,28 +1,17 @@
 #include "clientes/validacao_cliente.hpp"
 
-#include <chrono>
-#include <cstdio>
-
 #include "cep/cep.hpp"
 #include "clientes/documento.hpp"
 #include "clientes/uf.hpp"
 #include "comum/campos_json.hpp"
 #include "comum/email.hpp"
+#include "comum/relogio.hpp"
 
 namespace estudix::clientes {
 
 using http::recusar;
 
 namespace {
-
-bool dataIsoValida(const std::string& texto) {
-  int ano = 0;
-  unsigned mes = 0, dia = 0;
-  char resto = 0;
-  if (texto.size() != 10 || texto[4] != '-' || texto[7] != '-') return false;
-  if (std::sscanf(texto.c_str(), "%4d-%2u-%2u%c", &ano, &mes, &dia, &resto) != 3) return false;
-  return std::chrono::year_month_day(std::chrono::year(ano), std::chrono::month(mes), std::chrono::day(dia)).ok();
-}
 
 void validarPf(const DadosPf& pf) {
   if (pf.cpf.empty()) recusar("Informe o CPF", "cpf_obrigatorio");

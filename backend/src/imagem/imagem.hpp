@@ -78,6 +78,12 @@ struct Listagem {
   int ignorados = 0;                     // files skipped because their content is not a supported image
 };
 
+// Folders this program writes into: the batch screen proposes `<card folder>/Estudix` as the output, and every
+// output folder keeps its thumbnails in `miniaturas/`. A listing with subfolders does not enter them, so adding
+// a card twice never queues its own outputs.
+inline constexpr const char* kPastaSaidaProposta = "Estudix";
+inline constexpr const char* kPastaMiniaturas = "miniaturas";
+
 // A folder (throws ErroImagem nao_encontrado when it is not a readable folder). Hidden files are not looked at.
 Listagem listarPasta(const fs::path& pasta, bool subpastas);
 // A list of paths; missing and non-image entries count as ignored. Folders in the list are ignored too.
@@ -85,9 +91,9 @@ Listagem listarArquivos(const std::vector<fs::path>& arquivos);
 
 // ---- Watermark presets ------------------------------------------------------------------------------------
 
-// A watermark preset record (the settings screen's preset) ready to be drawn on photos of any size. Text size
-// and margin are pixels of the processed photo, a logo's width a fraction of the photo's width; the mark is
-// anchored as the settings preview anchors it.
+// A watermark preset record (the settings screen's preset) ready to be drawn on photos of any size. Its
+// geometry follows the settings preview, which stands for a photo 1,600 px wide: margins, text size and
+// logo width scale with the photo's width, so the mark lands where the preview shows it.
 class Marca {
  public:
   // Reads the preset record (tipo, texto, tamanho, cor, opacidade, imagem_path, escala, posicao, margem),
@@ -113,6 +119,8 @@ struct Resultado {
   fs::path miniatura;             // the thumbnail, for processar
   bool ja_existia = false;        // the output was already there with the same bytes
   std::string aviso;              // e.g. a RAW shown through its embedded preview
+  int largura = 0;                // size of the written image, for gerarPrevias (the proof)
+  int altura = 0;
   bool ok() const { return !falha.has_value(); }
 };
 
@@ -131,6 +139,14 @@ Resultado gerarMiniatura(const fs::path& arquivo, const fs::path& destino, const
 // Delivery export into `pasta_destino`: a RAW is developed into a JPEG; any other supported image is copied
 // byte for byte under its own name.
 Resultado exportar(const fs::path& arquivo, const fs::path& pasta_destino, const Opcoes& opcoes = {});
+
+// A session's previews of one photo, from one decode: the proof `largura_prova` px wide (the photo's own width
+// when narrower) at `prova`, and a thumbnail of `opcoes.lado_miniatura` made from the proof at `miniatura`;
+// `marca`, when given, is drawn on the proof before the thumbnail is taken. Both paths are written complete
+// or not at all; `saida` and `miniatura` of the result are where they ended. A RAW uses its embedded preview
+// when it is large enough. Marking a stored proof is the same call with the proof as `arquivo`.
+Resultado gerarPrevias(const fs::path& arquivo, const fs::path& prova, const fs::path& miniatura, const Marca* marca,
+                       int largura_prova = 1600, const Opcoes& opcoes = {});
 
 // ---- Batches ------------------------------------------------------------------------------------------------
 

@@ -13,6 +13,11 @@ bool oculto(const fs::path& p) {
   return !nome.empty() && nome.front() == '.';
 }
 
+bool pastaDeSaida(const fs::path& p) {
+  const auto nome = p.filename().string();
+  return nome == kPastaSaidaProposta || nome == kPastaMiniaturas;
+}
+
 // Adds the file when its content is an image, else counts it as ignored.
 void considerar(const fs::path& caminho, Listagem& listagem) {
   std::error_code erro;
@@ -56,10 +61,11 @@ Listagem listarPasta(const fs::path& pasta, bool subpastas) {
     if (erro) throw ErroImagem(Falha::nao_encontrado, "Não foi possível ler a pasta: " + pasta.string());
     for (; it != fim; it.increment(erro)) {
       if (erro) break;
-      if (oculto(it->path())) {
-        if (it->is_directory(erro)) it.disable_recursion_pending();
+      if (it->is_directory(erro)) {
+        if (oculto(it->path()) || pastaDeSaida(it->path())) it.disable_recursion_pending();
         continue;
       }
+      if (oculto(it->path())) continue;
       if (it->is_regular_file(erro)) considerar(it->path(), listagem);
     }
   } else {

@@ -198,9 +198,10 @@ Sobreposicao Marca::Desenho::desenhar(int fotoLargura, int fotoAltura) const {
 }
 
 Sobreposicao Marca::Desenho::desenharTexto(int fotoLargura, int fotoAltura) const {
+  const double escala = fotoLargura / kLarguraReferencia;
   // A letter taller than the photo cannot be seen whole; the cap also keeps a hostile size from
   // rendering an enormous image.
-  const double fonte = std::clamp(static_cast<double>(preset_.tamanho), 1.0, static_cast<double>(fotoAltura));
+  const double fonte = std::clamp(preset_.tamanho * kFatorFonte * escala, 1.0, static_cast<double>(fotoAltura));
   // Pango reads markup: the user's text must not be able to inject any.
   gchar* escapado = g_markup_escape_text(preset_.texto.c_str(), -1);
   const std::string marcacao(escapado);
@@ -229,11 +230,13 @@ Sobreposicao Marca::Desenho::desenharTexto(int fotoLargura, int fotoAltura) cons
     for (int c = 0; c < 3; ++c) rgba[i * 4 + c] = static_cast<std::uint8_t>(std::lround(preset_.cor[c] * at / a));
     rgba[i * 4 + 3] = static_cast<std::uint8_t>(std::lround(a * 255));
   }
-  const Ponto p = posicionar(preset_.posicao, preset_.margem, mascara.width(), mascara.height(), fotoLargura, fotoAltura);
+  const int margem = static_cast<int>(std::lround(preset_.margem * escala));
+  const Ponto p = posicionar(preset_.posicao, margem, mascara.width(), mascara.height(), fotoLargura, fotoAltura);
   return recortar(p.x - borda, p.y - borda, largura, altura, rgba, fotoLargura, fotoAltura);
 }
 
 Sobreposicao Marca::Desenho::desenharLogo(int fotoLargura, int fotoAltura) const {
+  const double escala = fotoLargura / kLarguraReferencia;
   const VImage& logo = logo_->rgba;
   const double fator = std::max(1.0, preset_.escala * fotoLargura) / logo.width();
   // Premultiplied while resizing, so transparent pixels do not bleed their colour into the edges.
@@ -245,7 +248,8 @@ Sobreposicao Marca::Desenho::desenharLogo(int fotoLargura, int fotoAltura) const
   std::vector<std::uint8_t> rgba = bytesDe(ajustada);
   for (std::size_t i = 3; i < rgba.size(); i += 4)
     rgba[i] = static_cast<std::uint8_t>(std::lround(rgba[i] * preset_.opacidade));
-  const Ponto p = posicionar(preset_.posicao, preset_.margem, largura, altura, fotoLargura, fotoAltura);
+  const int margem = static_cast<int>(std::lround(preset_.margem * escala));
+  const Ponto p = posicionar(preset_.posicao, margem, largura, altura, fotoLargura, fotoAltura);
   return recortar(p.x, p.y, largura, altura, rgba, fotoLargura, fotoAltura);
 }
 

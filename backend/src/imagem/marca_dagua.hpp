@@ -1,6 +1,5 @@
-// Watermark presets drawn at full resolution. A preset's `tamanho` (font size) and `margem` are pixels of the
-// processed photo, and a logo's `escala` is a fraction of the photo's width; the anchoring rules (edges, centred
-// axes) are the settings preview's.
+// Watermark presets drawn at full resolution. The geometry is the settings preview's, which stands for a
+// photo 1,600 px wide: on a photo W px wide every length of the preset is multiplied by W / 1600.
 #pragma once
 
 #include <cstdint>
@@ -15,6 +14,10 @@
 #include "imagem.hpp"
 
 namespace estudix::imagem {
+
+constexpr double kLarguraReferencia = 1600.0;
+// The preview draws text at `tamanho` x 1.6 of its scale; the engine draws the same proportion.
+constexpr double kFatorFonte = 1.6;
 
 enum class Vertical { superior, meio, inferior };
 enum class Horizontal { esquerda, centro, direita };

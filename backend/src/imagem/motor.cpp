@@ -17,7 +17,6 @@ namespace estudix::imagem {
 namespace {
 
 constexpr int kLinhasPorFaixa = 16;
-const char* const kPastaMiniaturas = "miniaturas";
 
 // Hands the photo to `etapa` in bands of rows, top to bottom.
 void percorrer(FonteLinhas& fonte, const std::function<void(std::uint8_t*, int y, int n)>& etapa) {
@@ -111,6 +110,38 @@ Resultado exportar(const fs::path& arquivo, const fs::path& pasta_destino, const
     const Publicacao publicada = saida->publicar();
     resultado.saida = publicada.caminho;
     resultado.ja_existia = publicada.ja_existia;
+  });
+}
+
+Resultado gerarPrevias(const fs::path& arquivo, const fs::path& prova, const fs::path& miniatura, const Marca* marca,
+                       int largura_prova, const Opcoes& opcoes) {
+  return comCaptura(arquivo, [&](Resultado& resultado) {
+    // A portrait proof is taller than wide: ask the decoder for enough pixels on the long side for a 3:2 one.
+    auto fonte = abrirFoto(arquivo, opcoes, PedidoLeitura{largura_prova * 3 / 2});
+    const int largura = fonte->largura(), altura = fonte->altura();
+    const int ladoProva = largura >= altura ? largura_prova
+                                            : static_cast<int>((static_cast<long long>(largura_prova) * altura +
+                                                                largura / 2) / largura);
+    AcumuladorMiniatura reducao(largura, altura, ladoProva);
+    percorrer(*fonte, [&](std::uint8_t* linhas, int, int n) { reducao.acumular(linhas, n); });
+    resultado.aviso = fonte->aviso();
+    const Bytes exif = exifParaSaida(fonte->exif());
+    fonte.reset();
+
+    std::vector<std::uint8_t> pixels = reducao.pixels();
+    const int w = reducao.largura(), h = reducao.altura();
+    if (marca) marca->desenho().para(w, h)->aplicar(pixels.data(), w, 0, h);
+    AcumuladorMiniatura mini(w, h, opcoes.lado_miniatura);
+    mini.acumular(pixels.data(), h);
+
+    ArquivoTemporario arquivoProva(prova.parent_path(), prova.filename().string());
+    gravarJpeg(arquivoProva.caminho(), pixels.data(), w, h, opcoes.qualidade, exif);
+    ArquivoTemporario arquivoMini(miniatura.parent_path(), miniatura.filename().string());
+    gravarMiniatura(mini, arquivoMini.caminho(), opcoes);
+    resultado.saida = arquivoProva.publicar().caminho;
+    resultado.miniatura = arquivoMini.publicar().caminho;
+    resultado.largura = w;
+    resultado.altura = h;
   });
 }
 

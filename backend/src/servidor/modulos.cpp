@@ -9,6 +9,9 @@ void registrarRotasDosModulos(Rotas& rotas, Nucleo& nucleo) {
   registrarRotasClientes(rotas);
   registrarRotasCep(rotas);
   registrarRotasPacotes(rotas);
+  registrarRotasEnsaios(rotas);
+  registrarRotasFotos(rotas);
+  registrarRotasPresets(rotas);
 }
 
 }  // namespace estudix::backend

@@ -12,6 +12,9 @@ void registrarRotasEstudio(Rotas& rotas);
 void registrarRotasClientes(Rotas& rotas);
 void registrarRotasCep(Rotas& rotas);
 void registrarRotasPacotes(Rotas& rotas);
+void registrarRotasEnsaios(Rotas& rotas);
+void registrarRotasFotos(Rotas& rotas);
+void registrarRotasPresets(Rotas& rotas);
 
 void registrarRotasDosModulos(Rotas& rotas, Nucleo& nucleo);
 

@@ -57,7 +57,8 @@ void Rotas::protegida(Metodo metodo, const std::string& caminho, Protegida handl
   registrar(metodo, caminho,
             [this, handler = std::move(handler)](const httplib::Request& req, httplib::Response& res) {
               auto sessao = exigirSessao(req);
-              handler(Contexto{sessao.contaId, sessao.modo, bancos_.daConta(sessao.contaId)}, req, res);
+              handler(Contexto{sessao.contaId, sessao.modo, bancos_.daConta(sessao.contaId), bancos_.pastaDaConta(sessao.contaId)},
+                      req, res);
             });
 }
 

@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <optional>
 #include <set>
@@ -23,6 +24,7 @@ struct Contexto {
   std::int64_t contaId;
   ModoLogin modo;
   banco::Banco& estudio;  // the signed-in account's own database
+  std::filesystem::path pastaConta;  // the account's own data folder (database, photo previews)
 };
 
 enum class Metodo { Get, Post, Put, Patch, Delete };

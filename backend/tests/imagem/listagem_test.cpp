@@ -54,6 +54,12 @@ TEST_F(Listagem, PastaDecidePeloConteudoEContaOsIgnorados) {
 
 TEST_F(Listagem, SubpastasSoQuandoPedidas) {
   EXPECT_EQ(achar(img::listarPasta(pasta.caminho(), false), "dentro.jpeg"), nullptr);
+  // Outputs of an earlier batch on this card: never queued again.
+  std::filesystem::create_directories(pasta / "Estudix" / "miniaturas");
+  std::filesystem::create_directories(pasta / "sub" / "miniaturas");
+  gravarJpeg(pasta / "Estudix" / "IMG_0001.jpg", quadrantes(64, 48));
+  gravarJpeg(pasta / "Estudix" / "miniaturas" / "IMG_0001.jpg", quadrantes(64, 48));
+  gravarJpeg(pasta / "sub" / "miniaturas" / "dentro.jpg", quadrantes(64, 48));
   const auto l = img::listarPasta(pasta.caminho(), true);
   const auto* dentro = achar(l, "dentro.jpeg");
   ASSERT_NE(dentro, nullptr);

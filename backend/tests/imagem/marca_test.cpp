@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <map>
+
 #include <nlohmann/json.hpp>
 
 #include "fixtures.hpp"
@@ -53,6 +56,7 @@ json textoBranco(const std::string& posicao) {
 }
 
 TEST(MarcaTexto, CantoInferiorDireitoComCorEOpacidade) {
+  // 1,600 px wide: the preview's reference width, so lengths are the preset's own.
   const Caixa c = marcados(processarPreta(textoBranco("inferior-direita"), 1600, 1000));
   ASSERT_GT(c.n, 500);
   // White at 50 % over black: the middle of a stroke is half grey.
@@ -62,8 +66,8 @@ TEST(MarcaTexto, CantoInferiorDireitoComCorEOpacidade) {
   EXPECT_GE(c.x1, 1600 - 40 - 12);
   EXPECT_LE(c.y1, 1000 - 40 + 2);
   EXPECT_GE(c.y1, 1000 - 40 - 25);
-  // A 36 px font: capitals and the accent span about 0.95 of it.
-  EXPECT_NEAR(c.y1 - c.y0, 36 * 0.95, 8);
+  // The font is 36 x 1.6 px, as the preview draws it at this width: capitals and the accent span about 0.95 of it.
+  EXPECT_NEAR(c.y1 - c.y0, 36 * 1.6 * 0.95, 12);
 }
 
 TEST(MarcaTexto, CorOpacaSaiNaCorPedida) {
@@ -101,12 +105,11 @@ TEST(MarcaTexto, NovePosicoesCaemNoTercoCerto) {
   }
 }
 
-TEST(MarcaTexto, TamanhoEMargemSaoPixelsDaFoto) {
-  // The same preset on a photo twice as wide: the same text width and the same distance from the edge.
+TEST(MarcaTexto, TamanhoEMargemAcompanhamALarguraDaFoto) {
   const Caixa estreita = marcados(processarPreta(textoBranco("inferior-direita"), 1600, 1000));
   const Caixa larga = marcados(processarPreta(textoBranco("inferior-direita"), 3200, 2000));
-  EXPECT_NEAR((larga.x1 - larga.x0) / double(estreita.x1 - estreita.x0), 1.0, 0.05);
-  EXPECT_NEAR(3200 - larga.x1, 1600 - estreita.x1, 3);
+  EXPECT_NEAR((larga.x1 - larga.x0) / double(estreita.x1 - estreita.x0), 2.0, 0.08);
+  EXPECT_NEAR((3200 - larga.x1) / double(1600 - estreita.x1), 2.0, 0.35);
 }
 
 TEST(MarcaTexto, MiniaturaMostraAMarca) {
@@ -136,6 +139,86 @@ TEST(MarcaLogo, LogoComAlfaNaEscalaPosicaoEOpacidade) {
   EXPECT_NEAR(c.x0, 140, 4);
   EXPECT_NEAR(c.x1, 339, 4);
   EXPECT_NEAR(c.y0, 140, 4);
+}
+
+// Where the settings preview puts a mark, as fractions of the preview's width: the preview stands for a photo
+// 1,600 px wide drawn `kPrevia` px wide, with the margin rounded to its pixels.
+struct CaixaPrevia {
+  double x0, y0, x1, y1;
+};
+constexpr double kPrevia = 320;
+
+CaixaPrevia naPrevia(const std::string& posicao, int margem, double largura, double altura) {
+  const double k = kPrevia / 1600, alturaPrevia = kPrevia * 2 / 3;
+  const double d = std::round(margem * k);
+  const auto pos = img::Posicao::deTexto(posicao);
+  const double x = pos.horizontal == img::Horizontal::esquerda ? d
+                   : pos.horizontal == img::Horizontal::direita ? kPrevia - d - largura
+                                                                 : (kPrevia - largura) / 2;
+  const double y = pos.vertical == img::Vertical::superior ? d
+                   : pos.vertical == img::Vertical::inferior ? alturaPrevia - d - altura
+                                                              : (alturaPrevia - altura) / 2;
+  return {x / kPrevia, y / kPrevia, (x + largura) / kPrevia, (y + altura) / kPrevia};
+}
+
+const char* const kCantosECentro[] = {"superior-esquerda", "superior-direita", "inferior-esquerda", "inferior-direita",
+                                      "centro"};
+
+// Marks one black photo of each size with the preset at every position given; the photo is made once per size.
+void marcarEmCadaPosicao(json preset, const std::function<void(const char*, int, int, const Caixa&)>& verificar) {
+  for (const auto [largura, altura] : {std::pair{1600, 1067}, std::pair{6000, 4000}}) {
+    Pasta pasta;
+    const auto entrada = pasta / "preta.jpg";
+    gravarJpeg(entrada, lisa(largura, altura, {0, 0, 0}));
+    for (const char* posicao : kCantosECentro) {
+      preset["posicao"] = posicao;
+      const auto r = img::processar(entrada, *img::Marca::dePreset(preset), pasta / posicao);
+      ASSERT_TRUE(r.ok()) << r.erro;
+      verificar(posicao, largura, altura, marcados(ler(r.saida), 128));
+    }
+  }
+}
+
+TEST(MarcaComoAPrevia, LogoNoMesmoLugarENoMesmoTamanhoEmQualquerLargura) {
+  Pasta pasta;
+  gravarPorExtensao(pasta / "logo.png", lisa(300, 100, {255, 255, 255}));
+  const json preset = {{"tipo", "imagem"}, {"imagem_path", (pasta / "logo.png").string()}, {"escala", 0.25},
+                       {"opacidade", 1.0}, {"margem", 100}};
+  marcarEmCadaPosicao(preset, [](const char* posicao, int largura, int altura, const Caixa& c) {
+    const CaixaPrevia p = naPrevia(posicao, 100, 0.25 * kPrevia, 0.25 * kPrevia / 3);
+    const std::string caso = std::string(posicao) + " em " + std::to_string(largura);
+    const double w = largura;
+    EXPECT_NEAR((c.x1 + 1 - c.x0) / w / (p.x1 - p.x0), 1.0, 0.05) << caso;
+    EXPECT_NEAR(c.x0 / w, p.x0, 0.004) << caso;
+    // The preview box is 3:2; on a photo of another ratio the distance from the anchored edge is what holds.
+    const auto pos = img::Posicao::deTexto(posicao);
+    if (pos.vertical == img::Vertical::superior) EXPECT_NEAR(c.y0 / w, p.y0, 0.004) << caso;
+    if (pos.vertical == img::Vertical::inferior) EXPECT_NEAR((altura - 1 - c.y1) / w, 2.0 / 3 - p.y1, 0.004) << caso;
+    if (pos.vertical == img::Vertical::meio) EXPECT_NEAR((c.y0 + c.y1 + 1) / 2.0 / altura, 0.5, 0.004) << caso;
+  });
+}
+
+TEST(MarcaComoAPrevia, TextoNoMesmoCantoENoMesmoTamanhoEmQualquerLargura) {
+  json preset = textoBranco("");
+  preset["opacidade"] = 1.0;
+  preset["margem"] = 100;
+  std::map<std::string, double> alturaNa1600;
+  marcarEmCadaPosicao(preset, [&](const char* posicao, int largura, int altura, const Caixa& c) {
+    const std::string caso = std::string(posicao) + " em " + std::to_string(largura);
+    const double w = largura, alturaTinta = (c.y1 + 1 - c.y0) / w;
+    // The preview's font is tamanho x 1.6 of its scale, 36 x 1.6 / 1600 of its width; this ink spans ~0.82 of it.
+    EXPECT_NEAR(alturaTinta / (36 * 1.6 / 1600 * 0.82), 1.0, 0.1) << caso;
+    if (largura == 1600) alturaNa1600[posicao] = alturaTinta;
+    else EXPECT_NEAR(alturaTinta / alturaNa1600[posicao], 1.0, 0.05) << caso;
+    // The anchored edges keep the preview's margin (100 / 1600 of the width); ink sits a little inside.
+    const double margem = 100.0 / 1600, folga = 0.008;
+    const auto pos = img::Posicao::deTexto(posicao);
+    if (pos.horizontal == img::Horizontal::esquerda) EXPECT_NEAR(c.x0 / w, margem, folga) << caso;
+    if (pos.horizontal == img::Horizontal::direita) EXPECT_NEAR((w - 1 - c.x1) / w, margem, folga) << caso;
+    if (pos.horizontal == img::Horizontal::centro) EXPECT_NEAR((c.x0 + c.x1) / 2 / w, 0.5, folga) << caso;
+    if (pos.vertical == img::Vertical::superior) EXPECT_NEAR(c.y0 / w, margem, 2 * folga) << caso;
+    if (pos.vertical == img::Vertical::inferior) EXPECT_NEAR((altura - 1 - c.y1) / w, margem, 2 * folga) << caso;
+  });
 }
 
 TEST(MarcaGeometria, PosicionarComoAPrevia) {

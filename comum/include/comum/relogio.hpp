@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace estudix {
 
@@ -17,6 +18,9 @@ std::string agoraIsoLocal();
 std::string hojeIsoLocal();
 // Local ISO text of a moment given in seconds since the epoch.
 std::string isoLocal(std::int64_t segundos);
+
+// Whether a text is a real calendar day written `YYYY-MM-DD` (2026-02-30 is not).
+bool dataIsoValida(std::string_view texto);
 
 // Pins the clock in-process (tests that do not start a server); nullopt returns it to the system's.
 void fixarRelogio(std::optional<std::int64_t> segundosAgora);

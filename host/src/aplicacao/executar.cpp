@@ -3,6 +3,8 @@
 #include <curl/curl.h>
 
 #include <cstdlib>
+#include <filesystem>
+#include <optional>
 #include <iostream>
 #include <string_view>
 
@@ -16,12 +18,24 @@ namespace estudix {
 
 namespace {
 
-// Automation is accepted only the way WebKitWebDriver starts the host: with this one argument.
-bool pedida_automacao(int argc, char** argv) {
+struct Argumentos {
+  bool automacao = false;
+  std::optional<std::filesystem::path> dialogos_de_teste;
+};
+
+// Automation is accepted only the way WebKitWebDriver starts the host: with "--automation". The tests'
+// dialog answers are honoured only together with it, so no ordinary start can skip a real dialog.
+Argumentos ler_argumentos(int argc, char** argv) {
+  constexpr std::string_view kDialogos = "--dialogos-de-teste=";
+  Argumentos argumentos;
+  std::optional<std::filesystem::path> dialogos;
   for (int i = 1; i < argc; ++i) {
-    if (std::string_view(argv[i]) == "--automation") return true;
+    const std::string_view argumento(argv[i]);
+    if (argumento == "--automation") argumentos.automacao = true;
+    if (argumento.starts_with(kDialogos)) dialogos = std::filesystem::path(argumento.substr(kDialogos.size()));
   }
-  return false;
+  if (argumentos.automacao) argumentos.dialogos_de_teste = dialogos;
+  return argumentos;
 }
 
 }  // namespace
@@ -35,7 +49,9 @@ void run(int argc, char** argv) {
   static backend::PythonBackend python_backend;
 
   ponte::registrar_comandos_do_host(comandos, reservatorio);
-  auto configuracao = aplicacao::construir_configuracao_em_thread_propria(pedida_automacao(argc, argv));
+  const auto argumentos = ler_argumentos(argc, argv);
+  auto configuracao = aplicacao::construir_configuracao_em_thread_propria(argumentos.automacao);
+  configuracao.dialogos_de_teste = argumentos.dialogos_de_teste;
 
   std::unique_ptr<shell::Shell> aplicativo;
   try {

@@ -33,6 +33,8 @@ struct Configuracao {
   std::shared_ptr<const arquivos::ArquivosEmbutidos> arquivos;
   std::optional<std::string> servidor_desenvolvimento;  // development builds only
   bool automacao = false;  // started by WebKitWebDriver
+  // Automation only: the file the file dialogs take their answers from instead of showing.
+  std::optional<std::filesystem::path> dialogos_de_teste;
 };
 
 struct Ganchos {

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <string>
 
+#include "servicos/dialogos_de_teste.h"
 #include "shell/gtk/shell_gtk.h"
 
 namespace estudix::shell::gtk {
@@ -86,37 +87,41 @@ struct SeletorPendente {
   bool multiplo;
 };
 
-json escolhidos(GtkFileChooser* seletor, bool multiplo) {
-  if (!multiplo) {
-    gchar* nome = gtk_file_chooser_get_filename(seletor);
-    json valor = nome ? json(nome) : json(nullptr);
-    g_free(nome);
-    return valor;
-  }
-  json lista = json::array();
+servicos::Escolha escolhidos(GtkFileChooser* seletor) {
+  std::vector<std::string> caminhos;
   GSList* nomes = gtk_file_chooser_get_filenames(seletor);
   for (GSList* item = nomes; item; item = item->next) {
-    lista.push_back(static_cast<const char*>(item->data));
+    caminhos.emplace_back(static_cast<const char*>(item->data));
     g_free(item->data);
   }
   g_slist_free(nomes);
-  return lista;
+  return caminhos;
+}
+
+// A name the page cannot receive rejects the call with a message; nothing may escape into GTK's loop.
+void entregar_escolha(const ponte::Resposta& resposta, const servicos::Escolha& escolha, bool multiplo) {
+  try {
+    resposta.resolver(servicos::resposta_do_seletor(escolha, multiplo));
+  } catch (const std::exception& erro) {
+    resposta.rejeitar(erro.what());
+  }
 }
 
 void ao_responder_seletor(GtkNativeDialog* dialogo, gint resposta, gpointer dados) {
   std::unique_ptr<SeletorPendente> pendente(static_cast<SeletorPendente*>(dados));
-  if (resposta == GTK_RESPONSE_ACCEPT) {
-    pendente->resposta.resolver(escolhidos(GTK_FILE_CHOOSER(dialogo), pendente->multiplo));
-  } else {
-    pendente->resposta.resolver(nullptr);
-  }
+  const auto escolha = resposta == GTK_RESPONSE_ACCEPT ? escolhidos(GTK_FILE_CHOOSER(dialogo)) : std::nullopt;
+  entregar_escolha(pendente->resposta, escolha, pendente->multiplo);
   g_object_unref(dialogo);
 }
 
 void mostrar_seletor(GtkWindow* janela, GtkFileChooserAction acao, const json& opcoes,
-                     const ponte::Resposta& resposta) {
+                     const ponte::Resposta& resposta, const std::optional<std::filesystem::path>& respostas_de_teste) {
   const bool salvar = acao == GTK_FILE_CHOOSER_ACTION_SAVE;
   const bool multiplo = !salvar && marcado(opcoes, "multiple");
+  if (respostas_de_teste) {
+    entregar_escolha(resposta, servicos::proxima_escolha_de_teste(*respostas_de_teste), multiplo);
+    return;
+  }
   const auto titulo = texto_de(opcoes, "title", salvar ? "Salvar" : "Abrir");
   GtkFileChooserNative* dialogo = gtk_file_chooser_native_new(titulo.c_str(), janela, acao,
                                                               salvar ? "_Salvar" : "_Abrir", "_Cancelar");
@@ -194,14 +199,17 @@ gboolean ao_dialogo_de_script(WebKitWebView*, WebKitScriptDialog* dialogo, gpoin
 
 }  // namespace
 
-void registrar_dialogos(ponte::TabelaDeComandos& comandos, GtkWindow** janela) {
-  comandos.registrar("dialog.open", [janela](const json& argumentos, const ponte::Resposta& resposta) {
+void registrar_dialogos(ponte::TabelaDeComandos& comandos, GtkWindow** janela,
+                        std::optional<std::filesystem::path> respostas_de_teste) {
+  comandos.registrar("dialog.open", [janela, respostas_de_teste](const json& argumentos,
+                                                                 const ponte::Resposta& resposta) {
     const auto opcoes = opcoes_de(argumentos);
     const auto acao = marcado(opcoes, "directory") ? GTK_FILE_CHOOSER_ACTION_SELECT_FOLDER : GTK_FILE_CHOOSER_ACTION_OPEN;
-    mostrar_seletor(*janela, acao, opcoes, resposta);
+    mostrar_seletor(*janela, acao, opcoes, resposta, respostas_de_teste);
   });
-  comandos.registrar("dialog.save", [janela](const json& argumentos, const ponte::Resposta& resposta) {
-    mostrar_seletor(*janela, GTK_FILE_CHOOSER_ACTION_SAVE, opcoes_de(argumentos), resposta);
+  comandos.registrar("dialog.save", [janela, respostas_de_teste](const json& argumentos,
+                                                                 const ponte::Resposta& resposta) {
+    mostrar_seletor(*janela, GTK_FILE_CHOOSER_ACTION_SAVE, opcoes_de(argumentos), resposta, respostas_de_teste);
   });
   comandos.registrar("dialog.message", [janela](const json& argumentos, const ponte::Resposta& resposta) {
     message(*janela, argumentos, resposta);

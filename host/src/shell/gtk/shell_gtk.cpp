@@ -43,7 +43,7 @@ class ShellGtk final : public Shell {
     origens_.interface = kOrigemInterface;
     if (configuracao_.servidor_desenvolvimento) origens_.desenvolvimento = *configuracao_.servidor_desenvolvimento;
     registrar_abridor(comandos_);
-    registrar_dialogos(comandos_, &janela_);
+    registrar_dialogos(comandos_, &janela_, configuracao_.dialogos_de_teste);
     criar_contexto();
   }
 

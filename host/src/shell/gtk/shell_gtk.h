@@ -4,7 +4,9 @@
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
+#include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "shell/shell.h"
@@ -36,7 +38,9 @@ void instalar_ponte(WebKitUserContentManager* conteudo, ponte::TabelaDeComandos&
                     std::shared_ptr<AlvoDasRespostas> alvo, const OrigensDaPagina& origens);
 
 void registrar_abridor(ponte::TabelaDeComandos& comandos);
-void registrar_dialogos(ponte::TabelaDeComandos& comandos, GtkWindow** janela);
+// With `respostas_de_teste` (automation only) the file dialogs answer from that file instead of showing.
+void registrar_dialogos(ponte::TabelaDeComandos& comandos, GtkWindow** janela,
+                        std::optional<std::filesystem::path> respostas_de_teste);
 void conectar_dialogos_de_script(WebKitWebView* view, GtkWindow* janela, bool automacao);
 
 void preparar_automacao(WebKitWebContext* contexto, const std::string& nome_navegador, WebKitWebView** view);

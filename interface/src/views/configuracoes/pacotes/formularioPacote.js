@@ -1,16 +1,11 @@
 import { validar, obrigatorio } from '@/utils/validators'
 import { aparadoOuNulo, texto } from '@/utils/valoresFormulario'
-import { lerNumero } from '@/views/ensaios/schemas'
+import { dinheiroParaTexto, lerDinheiro, lerNumero, regraDinheiro, regraQuantidade } from '@/utils/numeros'
 
 // Form state, validation and body of the package dialog. Amounts are typed the Brazilian way (1.200,50).
 
 export function formularioPacoteVazio() {
   return { nome: '', categoria: '', fotos_incluidas: '', preco: '', preco_foto_extra: '', descricao: '' }
-}
-
-// A stored number goes back into a text field with a decimal comma and no thousands separator.
-function numeroParaTexto(valor) {
-  return texto(valor).replace('.', ',')
 }
 
 export function preencherFormularioPacote(form, pacote) {
@@ -20,28 +15,15 @@ export function preencherFormularioPacote(form, pacote) {
   form.descricao = pacote.descricao ?? ''
   form.categoria = pacote.categoria ?? ''
   form.fotos_incluidas = texto(pacote.fotos_incluidas)
-  form.preco = numeroParaTexto(pacote.preco)
-  form.preco_foto_extra = numeroParaTexto(pacote.preco_foto_extra)
-}
-
-function numeroObrigatorio(rotulo) {
-  return (valor) => {
-    const numero = lerNumero(valor)
-    return numero === null || numero < 0 ? `Informe ${rotulo}` : undefined
-  }
-}
-
-function valorOpcional(valor) {
-  if (String(valor ?? '').trim() === '') return undefined
-  const numero = lerNumero(valor)
-  return numero === null || numero < 0 ? 'Valor inválido' : undefined
+  form.preco = dinheiroParaTexto(pacote.preco)
+  form.preco_foto_extra = dinheiroParaTexto(pacote.preco_foto_extra)
 }
 
 const regrasPacote = {
   nome: [obrigatorio('o nome do pacote')],
-  fotos_incluidas: [numeroObrigatorio('quantas fotos estão incluídas')],
-  preco: [numeroObrigatorio('o valor do pacote')],
-  preco_foto_extra: [valorOpcional],
+  fotos_incluidas: [regraQuantidade('quantas fotos estão incluídas')],
+  preco: [regraDinheiro('o valor do pacote')],
+  preco_foto_extra: [regraDinheiro('o valor da foto extra', { obrigatorio: false })],
 }
 
 export function validarPacote(form) {
@@ -54,7 +36,7 @@ export function corpoPacote(form) {
     descricao: aparadoOuNulo(form.descricao),
     categoria: form.categoria || null,
     fotos_incluidas: lerNumero(form.fotos_incluidas) ?? 0,
-    preco: lerNumero(form.preco) ?? 0,
-    preco_foto_extra: lerNumero(form.preco_foto_extra),
+    preco: lerDinheiro(form.preco).valor ?? 0,
+    preco_foto_extra: lerDinheiro(form.preco_foto_extra).valor,
   }
 }

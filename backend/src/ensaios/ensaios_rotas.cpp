@@ -1,0 +1,88 @@
+// /ensaios: the photo sessions.
+#include <string>
+
+#include "ensaios/criacao_ensaio.hpp"
+#include "ensaios/ensaio_json.hpp"
+#include "ensaios/ensaios_repositorio.hpp"
+#include "fotos/armazem_previas.hpp"
+#include "fotos/travas_ensaio.hpp"
+#include "servidor/modulos.hpp"
+
+namespace estudix::backend {
+
+namespace {
+
+ensaios::Ensaio ensaioExistente(banco::Conexao& conexao, std::int64_t id) {
+  auto ensaio = ensaios::obterEnsaio(conexao, id);
+  if (!ensaio) throw http::ErroHttp(404, "Ensaio não encontrado", "ensaio_nao_encontrado");
+  return std::move(*ensaio);
+}
+
+void listar(const Contexto& ctx, const httplib::Request&, httplib::Response& res) {
+  // The sessions screen is the account's first stop: leftovers of an interrupted photo operation go first.
+  fotos::varrerOrfaos(ctx.pastaConta, ctx.estudio);
+  const auto lista = ctx.estudio.ler([](banco::Conexao& c) { return ensaios::listarEnsaios(c); });
+  http::Json corpo = http::Json::array();
+  for (const auto& ensaio : lista) corpo.push_back(ensaios::paraJson(ensaio));
+  http::responderJson(res, corpo);
+}
+
+void resumo(const Contexto& ctx, const httplib::Request&, httplib::Response& res) {
+  const auto r = ctx.estudio.ler([](banco::Conexao& c) { return ensaios::resumirEnsaios(c); });
+  http::responderJson(res, http::Json{{"rascunhos", r.rascunhos},
+                                      {"em_producao", r.emProducao},
+                                      {"publicados", r.publicados},
+                                      {"aguardando_entrega", r.aguardandoEntrega}});
+}
+
+void obter(const Contexto& ctx, const httplib::Request& req, httplib::Response& res) {
+  const auto id = idDoCaminho(req);
+  http::responderJson(res, ensaios::paraJson(ctx.estudio.ler([&](banco::Conexao& c) { return ensaioExistente(c, id); })));
+}
+
+void criar(const Contexto& ctx, const httplib::Request& req, httplib::Response& res) {
+  const auto dados = ensaios::lerNovoEnsaio(http::lerObjetoJson(req));
+  const auto criado = ctx.estudio.transacao([&](banco::Conexao& c) {
+    return ensaioExistente(c, ensaios::criarEnsaio(c, dados));
+  });
+  http::responderJson(res, ensaios::paraJson(criado), 201);
+}
+
+void atualizar(const Contexto& ctx, const httplib::Request& req, httplib::Response& res) {
+  const auto id = idDoCaminho(req);
+  const http::Json corpo = http::lerObjetoJson(req);
+  const auto atualizado = ctx.estudio.transacao([&](banco::Conexao& c) {
+    auto ensaio = ensaioExistente(c, id);
+    ensaios::aplicarAlteracao(c, ensaio, corpo);
+    ensaios::gravarEnsaio(c, ensaio);
+    return ensaioExistente(c, id);
+  });
+  http::responderJson(res, ensaios::paraJson(atualizado));
+}
+
+void excluir(const Contexto& ctx, const httplib::Request& req, httplib::Response& res) {
+  const auto id = idDoCaminho(req);
+  // Waits for a running import so its files are not written into a folder being deleted.
+  const auto trava = fotos::travarEnsaio(ctx.contaId, id);
+  ctx.estudio.transacao([&](banco::Conexao& c) {
+    ensaioExistente(c, id);
+    ensaios::excluirEnsaio(c, id);
+  });
+  std::error_code erro;
+  std::filesystem::remove_all(fotos::pastaPrevias(ctx.pastaConta, id), erro);
+  res.status = 204;
+}
+
+}  // namespace
+
+void registrarRotasEnsaios(Rotas& rotas) {
+  const std::string item = std::string("/ensaios/") + kPadraoId;
+  rotas.protegida(Metodo::Get, "/ensaios/", listar);
+  rotas.protegida(Metodo::Get, "/ensaios/resumo", resumo);
+  rotas.protegida(Metodo::Post, "/ensaios/", criar);
+  rotas.protegida(Metodo::Get, item, obter);
+  rotas.protegida(Metodo::Patch, item, atualizar);
+  rotas.protegida(Metodo::Delete, item, excluir);
+}
+
+}  // namespace estudix::backend

@@ -1,0 +1,158 @@
+// bench-ensaios PASTA_JPEG PASTA_DNG: imports the JPEGs (then the DNGs) of the given folders into a session
+// of a real backend through POST /fotos/importar, and in the same run makes the same two sizes (the 1600 px
+// wide proof and the 480 px thumbnail) with vipsthumbnail, two processes at a time. Then fills a session with
+// 2,000 photo rows and times GET /ensaios/ and GET /fotos/ensaio/{id} against a GET /health round trip plus
+// the same SQL run directly. Last line: fotos_s=R razao_ref=R razao_lista=R.
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "comum/banco.hpp"
+#include "processo_teste.hpp"
+
+using namespace teste;
+namespace fs = std::filesystem;
+using Relogio = std::chrono::steady_clock;
+
+namespace {
+
+constexpr int kFotosNaLista = 2000;
+constexpr int kMedicoes = 30;
+
+double segundosDesde(Relogio::time_point inicio) {
+  return std::chrono::duration<double>(Relogio::now() - inicio).count();
+}
+
+double mediana(const std::function<void()>& operacao) {
+  for (int i = 0; i < 3; ++i) operacao();
+  std::vector<double> tempos;
+  for (int i = 0; i < kMedicoes; ++i) {
+    const auto inicio = Relogio::now();
+    operacao();
+    tempos.push_back(segundosDesde(inicio) * 1000);
+  }
+  std::sort(tempos.begin(), tempos.end());
+  return tempos[tempos.size() / 2];
+}
+
+std::size_t contar(const fs::path& pasta, const std::string& extensao) {
+  std::size_t n = 0;
+  for (const auto& item : fs::directory_iterator(pasta)) n += item.path().extension() == extensao;
+  return n;
+}
+
+fs::path bancoDoEstudio(const fs::path& pasta) {
+  for (const auto& item : fs::recursive_directory_iterator(pasta))
+    if (item.path().filename() == "estudix.db") return item.path();
+  throw std::runtime_error("banco do estúdio não encontrado");
+}
+
+int medir(const fs::path& jpegs, const fs::path& dngs) {
+  PlataformaSimulada plataforma;
+  plataforma.conta("bench@estudix.test", "senha-do-bench", 1, "Bench");
+  PastaTemporaria pasta;
+  BackendTeste backend(pasta.caminho, plataforma.url());
+  const auto login = backend.entrar("bench@estudix.test", "senha-do-bench");
+  if (login.status != 200) throw std::runtime_error("login falhou: " + login.texto);
+  const std::string token = login.corpo.value("access_token", "");
+  const auto criarEnsaio = [&](const std::string& titulo) {
+    auto r = backend.pedirJson("POST", "/ensaios/", token, Json{{"categoria", "evento"}, {"titulo", titulo}});
+    if (r.status != 201) throw std::runtime_error("criar ensaio falhou: " + r.texto);
+    return r.corpo["id"].get<std::int64_t>();
+  };
+  const auto importar = [&](std::int64_t ensaio, const fs::path& origem) {
+    const auto inicio = Relogio::now();
+    auto r = backend.pedirJson("POST", "/fotos/importar", token, Json{{"ensaio_id", ensaio}, {"pasta", origem.string()}});
+    const double segundos = segundosDesde(inicio);
+    if (r.status != 200 || !r.corpo["erros"].empty()) throw std::runtime_error("importar falhou: " + r.texto.substr(0, 400));
+    return std::pair{segundos, r.corpo["importadas"].size()};
+  };
+
+  const auto [tJpeg, nJpeg] = importar(criarEnsaio("JPEGs"), jpegs);
+  const auto [tDng, nDng] = importar(criarEnsaio("DNGs"), dngs);
+
+  // The reference: the same two sizes of the same JPEGs, each file decoded once per size, on both cores.
+  const fs::path saida = pasta.caminho / "vips";
+  fs::create_directories(saida);
+  const std::string comando = "cd '" + jpegs.string() + "' && ls *.jpg | xargs -P 2 -I{} sh -c "
+                              "'vipsthumbnail {} --size 1600x -o \"" + saida.string() + "/%s-p.jpg[Q=92]\" && "
+                              "vipsthumbnail {} --size 480x480 -o \"" + saida.string() + "/%s-m.jpg[Q=85]\"'";
+  const auto inicioRef = Relogio::now();
+  if (std::system(comando.c_str()) != 0) throw std::runtime_error("vipsthumbnail falhou");
+  const double tRef = segundosDesde(inicioRef);
+
+  // A session of 2,000 photos, rows written directly (their files do not matter to the lists).
+  const auto grande = criarEnsaio("Maratona");
+  {
+    estudix::banco::Conexao bd(bancoDoEstudio(pasta.caminho));
+    bd.emTransacao([&](estudix::banco::Conexao& c) {
+      for (int i = 0; i < kFotosNaLista; ++i) {
+        const std::string base = "/fotos/maratona/IMG_" + std::to_string(i);
+        c.preparar("INSERT INTO fotos (ensaio_id, arquivo_original, prova, miniatura, largura, altura, criado_em)"
+                   " VALUES (?, ?, ?, ?, 1600, 1067, '2026-01-02T10:00:00')")
+            .com(grande, base + ".jpg", base + "-p.jpg", base + "-m.jpg")
+            .executar();
+      }
+    });
+  }
+  httplib::Client cliente("127.0.0.1", backend.porta());
+  cliente.set_keep_alive(true);
+  const httplib::Headers autorizacao{{"Authorization", "Bearer " + token}, {"Accept-Encoding", "identity"}};
+  const auto get = [&](const std::string& caminho) {
+    return [&cliente, &autorizacao, caminho] {
+      auto r = cliente.Get(caminho, autorizacao);
+      if (!r || r->status != 200) throw std::runtime_error("GET " + caminho + " falhou");
+    };
+  };
+  const double saude = mediana(get("/health"));
+  const double lista = mediana(get("/ensaios/"));
+  const double fotos = mediana(get("/fotos/ensaio/" + std::to_string(grande)));
+
+  estudix::banco::Conexao bd(bancoDoEstudio(pasta.caminho));
+  const auto sql = [&](const std::string& consulta, std::int64_t parametro, int colunas) {
+    return mediana([&] {
+      auto comando = bd.preparar(consulta);
+      if (parametro) comando.com(parametro);
+      std::size_t celulas = 0;
+      while (comando.proximaLinha())
+        for (int i = 0; i < colunas; ++i) celulas += comando.textoOuNulo(i).value_or("").size();
+      if (celulas == 0) throw std::runtime_error("a leitura não trouxe nada");
+    });
+  };
+  const double sqlLista = sql(
+      "SELECT e.*, c.nome, (SELECT COUNT(*) FROM fotos f WHERE f.ensaio_id = e.id),"
+      " (SELECT COALESCE(f.miniatura_marcada, f.miniatura) FROM fotos f WHERE f.ensaio_id = e.id ORDER BY f.id LIMIT 1)"
+      " FROM ensaios e LEFT JOIN clientes c ON c.id = e.cliente_id ORDER BY e.atualizado_em DESC, e.id DESC",
+      0, 22);
+  const double sqlFotos = sql("SELECT * FROM fotos WHERE ensaio_id = ? ORDER BY id", grande, 15);
+
+  const double fotosS = static_cast<double>(nJpeg) / tJpeg;
+  const double refS = static_cast<double>(contar(jpegs, ".jpg")) / tRef;
+  const double razaoLista = std::max(lista / (saude + sqlLista), fotos / (saude + sqlFotos));
+  std::printf("importação: %zu JPEGs em %.1f s (%.2f fotos/s); %zu DNGs em %.1f s (%.2f fotos/s)\n", nJpeg, tJpeg,
+              fotosS, nDng, tDng, static_cast<double>(nDng) / tDng);
+  std::printf("referência vipsthumbnail (1600 px + 480 px, 2 processos): %.1f s (%.2f fotos/s)\n", tRef, refS);
+  std::printf("GET /health %.2f ms; GET /ensaios/ %.2f ms (SQL %.2f ms); GET /fotos/ensaio (2.000 fotos) %.2f ms (SQL %.2f ms)\n",
+              saude, lista, sqlLista, fotos, sqlFotos);
+  std::printf("fotos_s=%.2f razao_ref=%.2f razao_lista=%.2f\n", fotosS, fotosS / refS, razaoLista);
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 3) {
+    std::fprintf(stderr, "uso: bench-ensaios PASTA_JPEG PASTA_DNG\n");
+    return 2;
+  }
+  try {
+    return medir(argv[1], argv[2]);
+  } catch (const std::exception& erro) {
+    std::fprintf(stderr, "bench-ensaios: %s\n", erro.what());
+    return 1;
+  }
+}

@@ -1,0 +1,8 @@
+import { chamarApi } from '@/api'
+
+// Watermark presets.
+export const presetsService = {
+  listar: () => chamarApi('GET', '/presets/'),
+}
+
+export default presetsService

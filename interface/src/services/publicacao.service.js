@@ -1,0 +1,9 @@
+import { chamarApi } from '@/api'
+
+// The sessions' galleries on the online showcase.
+export const publicacaoService = {
+  situacoes: (forcar = false) => chamarApi('GET', forcar ? '/publicacao/situacoes?forcar=true' : '/publicacao/situacoes'),
+  alterarSituacao: (id, acao) => chamarApi('POST', `/publicacao/${id}/situacao`, { acao }),
+}
+
+export default publicacaoService
