@@ -12,6 +12,7 @@ void registrarRotasDosModulos(Rotas& rotas, Nucleo& nucleo) {
   registrarRotasEnsaios(rotas);
   registrarRotasFotos(rotas);
   registrarRotasPresets(rotas);
+  registrarRotasPublicacao(rotas, nucleo);
 }
 
 }  // namespace estudix::backend

@@ -15,6 +15,7 @@ void registrarRotasPacotes(Rotas& rotas);
 void registrarRotasEnsaios(Rotas& rotas);
 void registrarRotasFotos(Rotas& rotas);
 void registrarRotasPresets(Rotas& rotas);
+void registrarRotasPublicacao(Rotas& rotas, Nucleo& nucleo);
 
 void registrarRotasDosModulos(Rotas& rotas, Nucleo& nucleo);
 
