@@ -209,7 +209,7 @@ class Publicacao {
   }
 
   void confirmar(std::pair<std::int64_t, int> versao) {
-    fase("confirmando", 0, 0);
+    fase("confirmando", 1, 1);  // a total above 0 keeps the bar at its confirming mark
     auto resposta = chamar("POST",
                            "/api/v1/galerias/" + std::to_string(versao.first) + "/versoes/" +
                                std::to_string(versao.second) + "/confirmar",
