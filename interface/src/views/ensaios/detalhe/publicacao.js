@@ -52,3 +52,10 @@ export function rotuloPublicar({ aviso, estado }) {
   if (aviso) return 'Publicar mesmo assim'
   return estado?.fase === 'concluida' ? 'Publicar de novo' : 'Publicar'
 }
+
+/** The click-to-chat address that shares the gallery; no phone number, so the user picks the contact. */
+export function enderecoCompartilhar(titulo, link, codigo) {
+  let mensagem = `Olá! Suas fotos de "${titulo}" estão prontas 📸\n${link}`
+  if (codigo) mensagem += `\nCódigo de acesso: ${codigo}`
+  return `https://wa.me/?text=${encodeURIComponent(mensagem)}`
+}

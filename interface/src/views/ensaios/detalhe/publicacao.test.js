@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest'
-import { corpoVenda, formDoEnsaio, percentualPublicacao, primeiroTipoDaCategoria, rotuloPublicar, textoProgresso } from './publicacao'
+import { corpoVenda, enderecoCompartilhar, formDoEnsaio, percentualPublicacao, primeiroTipoDaCategoria, rotuloPublicar, textoProgresso } from './publicacao'
 
 describe('publicação', () => {
   it.each([
@@ -33,4 +33,15 @@ describe('publicação', () => {
     [{ aviso: null, estado: { fase: 'concluida' } }, 'Publicar de novo'],
     [{ aviso: null, estado: { fase: 'erro' } }, 'Publicar'],
   ])('botão principal %#', (situacao, rotulo) => expect(rotuloPublicar(situacao)).toBe(rotulo))
+
+  it.each([
+    [null, 2],
+    ['AB12CD34', 3],
+  ])('mensagem de compartilhar com código %s tem %i linhas', (codigo, linhas) => {
+    const endereco = enderecoCompartilhar('Corrida & Cia', 'http://v/g/1', codigo)
+    expect(endereco.startsWith('https://wa.me/?text=')).toBe(true)
+    const mensagem = decodeURIComponent(endereco.split('text=')[1])
+    expect(mensagem.split('\n')).toHaveLength(linhas)
+    expect(mensagem).toContain('"Corrida & Cia"')
+  })
 })
