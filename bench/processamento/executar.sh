@@ -36,7 +36,7 @@ echo "Gerando $lote JPEGs de 6000×4000 e $grande de 600×400 em $tmp…"
 
 # The platform, only for the first sign-in of a fresh data folder.
 senha="bench-$$-$RANDOM"
-"$bin/estudix-vitrine" criar-conta --email bench@estudix.local --senha "$senha" --nome Bench --dados "$tmp/vitrine" >/dev/null
+printf "%s\n" "$senha" | "$bin/estudix-vitrine" criar-conta --email bench@estudix.local --nome Bench --dados "$tmp/vitrine" >/dev/null
 "$bin/estudix-vitrine" servir --porta "$porta_plataforma" --dados "$tmp/vitrine" >/dev/null 2>&1 &
 pids+=($!)
 esperar_porta() {  # porta

@@ -1,12 +1,15 @@
 #pragma once
-// What the request handlers share: storage, log, sign-in limits and the public address used in links.
+// What the request handlers share: storage, log, attempt limits (sign-in and gallery codes), the galleries
+// with their files, and the public address used in links.
 
 #include <optional>
 #include <string>
 
 #include "comum/banco.hpp"
 #include "comum/registro.hpp"
+#include "arquivos_guardados.hpp"
 #include "comum/limite_tentativas.hpp"
+#include "galerias.hpp"
 
 namespace estudix::vitrine {
 
@@ -22,6 +25,8 @@ struct ContextoVitrine {
   std::string hashFicticio;
   // The reverse proxy whose X-Forwarded-For is believed (see endereco_cliente.hpp); none by default.
   std::optional<std::string> proxyConfiavel;
+  Galerias& galerias;
+  ArquivosGuardados& arquivos;
 };
 
 }  // namespace estudix::vitrine

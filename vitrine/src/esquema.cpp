@@ -51,6 +51,62 @@ CREATE TABLE pedidos_recuperacao_recentes (
 CREATE INDEX pedidos_recuperacao_recentes_por_email ON pedidos_recuperacao_recentes(email, ocorrida_em);
 CREATE INDEX pedidos_recuperacao_recentes_por_endereco ON pedidos_recuperacao_recentes(endereco, ocorrida_em);
 )SQL"},
+    // Galleries: a published session and its versions. A version's photos point at stored files by hash;
+    // `arquivos` records which account uploaded which file (the bytes on disk are shared by hash), so one
+    // account never reaches another's photo by naming its hash. Ids are never reused: desktops keep them.
+    {3, R"SQL(
+ALTER TABLE contas ADD COLUMN status TEXT NOT NULL DEFAULT 'ATIVA';
+ALTER TABLE contas ADD COLUMN vendas_ativas INTEGER NOT NULL DEFAULT 1;
+CREATE TABLE galerias (
+  id INTEGER PRIMARY KEY AUTOINCREMENT,
+  conta_id INTEGER NOT NULL REFERENCES contas(id),
+  slug TEXT NOT NULL UNIQUE,
+  codigo_acesso TEXT,
+  situacao TEXT,
+  encerra_em INTEGER,
+  versao_no_ar INTEGER REFERENCES versoes(id),
+  criada_em INTEGER NOT NULL
+);
+CREATE INDEX galerias_por_conta ON galerias(conta_id);
+CREATE TABLE versoes (
+  id INTEGER PRIMARY KEY AUTOINCREMENT,
+  galeria_id INTEGER NOT NULL REFERENCES galerias(id),
+  numero INTEGER NOT NULL,
+  estado TEXT NOT NULL,
+  dados TEXT NOT NULL,
+  computador_id TEXT NOT NULL,
+  computador TEXT NOT NULL,
+  criada_em INTEGER NOT NULL,
+  confirmada_em INTEGER,
+  UNIQUE (galeria_id, numero)
+);
+CREATE TABLE fotos_versao (
+  id INTEGER PRIMARY KEY AUTOINCREMENT,
+  versao_id INTEGER NOT NULL REFERENCES versoes(id),
+  ordem INTEGER NOT NULL,
+  foto_id INTEGER NOT NULL,
+  nome_arquivo TEXT NOT NULL,
+  numero_identificacao TEXT,
+  prova_sha256 TEXT NOT NULL,
+  prova_bytes INTEGER NOT NULL,
+  original_sha256 TEXT NOT NULL,
+  original_bytes INTEGER NOT NULL
+);
+CREATE INDEX fotos_versao_por_versao ON fotos_versao(versao_id, ordem);
+CREATE TABLE arquivos (
+  conta_id INTEGER NOT NULL REFERENCES contas(id),
+  sha256 TEXT NOT NULL,
+  bytes INTEGER NOT NULL,
+  crc32 INTEGER NOT NULL,
+  tipo TEXT NOT NULL,
+  PRIMARY KEY (conta_id, sha256)
+);
+CREATE TABLE acessos_galeria (
+  token_hash TEXT PRIMARY KEY,
+  galeria_id INTEGER NOT NULL REFERENCES galerias(id),
+  expira_em INTEGER NOT NULL
+);
+)SQL"},
 };
 
 }  // namespace

@@ -2,7 +2,9 @@
 
 #include <sodium.h>
 
+#include "comum/http_json.hpp"
 #include "comum/token.hpp"
+#include "servidor.hpp"
 
 namespace estudix::vitrine {
 
@@ -27,6 +29,9 @@ bool pareceToken(std::string_view valor) {
 }
 
 httplib::Params camposDoFormulario(const httplib::Request& requisicao) {
+  if (requisicao.body.size() > kMaxBytesCorpo) {
+    throw http::ErroHttp(413, "O corpo da requisição é grande demais.", "corpo_grande_demais");
+  }
   httplib::Params campos;
   if (requisicao.get_header_value("Content-Type").starts_with("application/x-www-form-urlencoded")) {
     httplib::detail::parse_query_text(requisicao.body, campos);

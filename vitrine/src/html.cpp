@@ -54,10 +54,28 @@ std::string preencherModelo(std::string_view modelo, const ValoresPagina& valore
 }
 
 std::string renderizarPagina(std::string_view nomePagina, std::string_view titulo,
-                              const ValoresPagina& valores) {
-  ValoresPagina moldura{{"titulo", std::string(titulo)},
-                        {"conteudo", preencherModelo(modeloDePagina(nomePagina), valores)}};
-  return preencherModelo(modeloDePagina("base"), moldura);
+                              const ValoresPagina& valores, std::string_view moldura) {
+  ValoresPagina externos{{"titulo", std::string(titulo)},
+                         {"conteudo", preencherModelo(modeloDePagina(nomePagina), valores)}};
+  return preencherModelo(modeloDePagina(moldura), externos);
+}
+
+namespace {
+
+constexpr const char* kPoliticaDeConteudo =
+    "default-src 'none'; style-src 'unsafe-inline'; img-src 'self'; form-action 'self'; frame-ancestors 'none'; "
+    "base-uri 'none'";
+
+}  // namespace
+
+void responderPagina(httplib::Response& resposta, int status, std::string_view pagina, std::string_view titulo,
+                     const ValoresPagina& valores, std::string_view moldura) {
+  resposta.status = status;
+  resposta.set_header("Cache-Control", "no-store");
+  resposta.set_header("Content-Security-Policy", kPoliticaDeConteudo);
+  resposta.set_header("Referrer-Policy", "same-origin");
+  resposta.set_header("X-Content-Type-Options", "nosniff");
+  resposta.set_content(renderizarPagina(pagina, titulo, valores, moldura), "text/html; charset=utf-8");
 }
 
 }  // namespace estudix::vitrine

@@ -8,7 +8,7 @@ namespace estudix::vitrine {
 
 namespace {
 
-// Every option takes one value; a map from option to value is all the two commands need.
+// Every option takes one value; a map from option to value is all the commands need.
 std::map<std::string, std::string, std::less<>> lerOpcoes(std::span<const std::string_view> argumentos,
                                                              std::initializer_list<std::string_view> aceitas) {
   std::map<std::string, std::string, std::less<>> opcoes;
@@ -76,6 +76,21 @@ OpcoesCriarConta interpretarCriarConta(std::span<const std::string_view> argumen
   return OpcoesCriarConta{obrigatoria(opcoes, "--email"), obrigatoria(opcoes, "--nome"), pastaOpcional(opcoes)};
 }
 
+OpcoesSituacaoConta interpretarSituacaoConta(std::span<const std::string_view> argumentos) {
+  auto opcoes = lerOpcoes(argumentos, {"--email", "--status", "--vendas-ativas", "--dados"});
+  OpcoesSituacaoConta situacao{obrigatoria(opcoes, "--email"), opcional(opcoes, "--status"), std::nullopt,
+                               pastaOpcional(opcoes)};
+  if (situacao.status && *situacao.status != "ATIVA" && *situacao.status != "BLOQUEADA") {
+    throw ErroDeUso("o status deve ser ATIVA ou BLOQUEADA");
+  }
+  if (auto vendas = opcional(opcoes, "--vendas-ativas")) {
+    if (*vendas != "sim" && *vendas != "nao") throw ErroDeUso("--vendas-ativas deve ser sim ou nao");
+    situacao.vendasAtivas = *vendas == "sim";
+  }
+  if (!situacao.status && !situacao.vendasAtivas) throw ErroDeUso("informe --status ou --vendas-ativas");
+  return situacao;
+}
+
 }  // namespace
 
 Comando interpretarLinhaComando(std::span<const std::string_view> argumentos) {
@@ -84,6 +99,7 @@ Comando interpretarLinhaComando(std::span<const std::string_view> argumentos) {
   auto resto = argumentos.subspan(1);
   if (comando == "servir") return interpretarServir(resto);
   if (comando == "criar-conta") return interpretarCriarConta(resto);
+  if (comando == "situacao-conta") return interpretarSituacaoConta(resto);
   throw ErroDeUso("comando desconhecido: " + std::string(comando));
 }
 
@@ -91,7 +107,9 @@ std::string textoDeUso() {
   return "Uso:\n"
          "  estudix-vitrine servir [--porta N] [--dados PASTA] [--url-publica URL] [--proxy-confiavel IP]\n"
          "  estudix-vitrine criar-conta --email E --nome N [--dados PASTA]   (senha na entrada padrão ou em "
-         "ESTUDIX_VITRINE_SENHA)\n";
+         "ESTUDIX_VITRINE_SENHA)\n"
+         "  estudix-vitrine situacao-conta --email E [--status ATIVA|BLOQUEADA] [--vendas-ativas sim|nao] "
+         "[--dados PASTA]\n";
 }
 
 }  // namespace estudix::vitrine

@@ -1,6 +1,6 @@
 #pragma once
-// The command line of estudix-vitrine: `servir` runs the server, `criar-conta` adds an account for scripts
-// and tests. Parsing only; nothing here touches the disk or the network.
+// The command line of estudix-vitrine: `servir` runs the server, `criar-conta` adds an account and
+// `situacao-conta` blocks or frees one, for scripts and tests. Parsing only; nothing here touches the disk or the network.
 
 #include <filesystem>
 #include <optional>
@@ -31,7 +31,15 @@ struct OpcoesCriarConta {
   std::optional<std::filesystem::path> dados;
 };
 
-using Comando = std::variant<OpcoesServir, OpcoesCriarConta>;
+// Sets an account's state on the platform (blocked or not, taking payments or not); at least one of the two.
+struct OpcoesSituacaoConta {
+  std::string email;
+  std::optional<std::string> status;      // ATIVA or BLOQUEADA
+  std::optional<bool> vendasAtivas;
+  std::optional<std::filesystem::path> dados;
+};
+
+using Comando = std::variant<OpcoesServir, OpcoesCriarConta, OpcoesSituacaoConta>;
 
 // A command line that cannot be understood; the message says what is wrong, in Portuguese.
 class ErroDeUso : public std::runtime_error {

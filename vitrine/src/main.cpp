@@ -15,12 +15,14 @@
 #include "comum/registro.hpp"
 #include "comum/senha.hpp"
 #include "comum/token.hpp"
+#include "comum/campos_json.hpp"
 #include "contas.hpp"
 #include "esquema.hpp"
 #include "linha_comando.hpp"
 #include "recuperacao_senha.hpp"
 #include "comum/relogio.hpp"
 #include "servidor.hpp"
+#include "verificacao_imagem.hpp"
 
 namespace estudix::vitrine {
 
@@ -49,13 +51,18 @@ std::jthread pararAoReceberSinal(ServidorVitrine& servidor) {
 }
 
 int servir(const OpcoesServir& opcoes) {
+  // A client that goes away in the middle of a download must cost that download only, not the server.
+  signal(SIGPIPE, SIG_IGN);
+  iniciarVerificacaoImagem("estudix-vitrine");
   auto pasta = prepararPastaDados(opcoes.dados);
   Registro registro(pasta / "vitrine.log");
   banco::Banco banco(arquivoDoBanco(pasta), migracoesDaVitrine());
   LimiteTentativas limite(banco);
   LimiteTentativas limiteRecuperacao(banco, kRegraRecuperacao, "pedidos_recuperacao_recentes");
-  ContextoVitrine contexto{banco, registro, limite, limiteRecuperacao, "", seguranca::hashSenha(seguranca::gerarToken()),
-                           opcoes.proxyConfiavel};
+  Galerias galerias(banco);
+  ArquivosGuardados arquivos(pasta / "arquivos");
+  ContextoVitrine contexto{banco,     registro,  limite, limiteRecuperacao, "", seguranca::hashSenha(seguranca::gerarToken()),
+                           opcoes.proxyConfiavel, galerias, arquivos};
 
   ServidorVitrine servidor(contexto);
   int porta = servidor.abrir(opcoes.porta);
@@ -107,6 +114,26 @@ int criarConta(const OpcoesCriarConta& opcoes) {
   }
 }
 
+int alterarSituacaoConta(const OpcoesSituacaoConta& opcoes) {
+  auto pasta = prepararPastaDados(opcoes.dados);
+  banco::Banco banco(arquivoDoBanco(pasta), migracoesDaVitrine());
+  int alteradas = banco.transacao([&](banco::Conexao& conexao) {
+    conexao
+        .preparar("UPDATE contas SET status = COALESCE(?, status), vendas_ativas = COALESCE(?, vendas_ativas) "
+                  "WHERE email = ?")
+        .com(opcoes.status, opcoes.vendasAtivas ? std::optional<int>(*opcoes.vendasAtivas ? 1 : 0) : std::nullopt,
+             http::aparar(opcoes.email))
+        .executar();
+    return conexao.linhasAlteradas();
+  });
+  if (alteradas == 0) {
+    std::cerr << "Nenhuma conta com este e-mail\n";
+    return 1;
+  }
+  std::cout << "Conta atualizada: " << opcoes.email << std::endl;
+  return 0;
+}
+
 }  // namespace
 
 }  // namespace estudix::vitrine
@@ -117,6 +144,7 @@ int main(int argc, char** argv) {
   try {
     auto comando = interpretarLinhaComando(argumentos);
     if (auto* servir = std::get_if<OpcoesServir>(&comando)) return estudix::vitrine::servir(*servir);
+    if (auto* situacao = std::get_if<OpcoesSituacaoConta>(&comando)) return alterarSituacaoConta(*situacao);
     return criarConta(std::get<OpcoesCriarConta>(comando));
   } catch (const ErroDeUso& erro) {
     std::cerr << "estudix-vitrine: " << erro.what() << "\n" << textoDeUso();

@@ -14,3 +14,18 @@ std::string isoUtc(std::int64_t segundos) {
 }
 
 }  // namespace estudix::vitrine
+
+namespace estudix::vitrine {
+
+std::optional<std::int64_t> segundosDeIsoUtc(std::string_view texto) {
+  if (texto.size() != 20 || texto[19] != 'Z') return std::nullopt;
+  std::tm partes{};
+  std::string copia(texto);
+  const char* fim = strptime(copia.c_str(), "%Y-%m-%dT%H:%M:%SZ", &partes);
+  if (!fim || *fim != '\0') return std::nullopt;
+  std::int64_t segundos = timegm(&partes);
+  if (isoUtc(segundos) != texto) return std::nullopt;  // 2026-02-30 and friends
+  return segundos;
+}
+
+}  // namespace estudix::vitrine

@@ -3,10 +3,15 @@
 // Moments that are compared (expiry, rate-limit windows) stay Unix seconds (estudix::segundosDesdeEpoca).
 
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <string_view>
 
 namespace estudix::vitrine {
 
 std::string isoUtc(std::int64_t segundos);
+
+// Reads `YYYY-MM-DDTHH:MM:SSZ` (the form isoUtc writes); nullopt for anything else.
+std::optional<std::int64_t> segundosDeIsoUtc(std::string_view texto);
 
 }  // namespace estudix::vitrine

@@ -8,6 +8,8 @@
 #include "endereco_cliente.hpp"
 #include "regras_conta.hpp"
 #include "comum/relogio.hpp"
+#include "autenticacao.hpp"
+#include "servidor.hpp"
 #include "tokens_acesso.hpp"
 
 namespace estudix::vitrine {
@@ -22,26 +24,6 @@ constexpr size_t kMaxCaracteresSenhaNoLogin = 1024;
 
 Json perfilJson(const Conta& conta) { return Json{{"id", conta.id}, {"nome", conta.nome}, {"email", conta.email}}; }
 
-[[noreturn]] void naoAutenticado() {
-  throw ErroHttp(401, "Sessão inválida ou expirada. Entre novamente.", "nao_autenticado");
-}
-
-std::string tokenPortador(const httplib::Request& requisicao) {
-  const std::string cabecalho = requisicao.get_header_value("Authorization");
-  constexpr std::string_view prefixo = "bearer ";
-  if (cabecalho.size() <= prefixo.size()) naoAutenticado();
-  for (size_t i = 0; i < prefixo.size(); ++i) {
-    if (std::tolower(static_cast<unsigned char>(cabecalho[i])) != prefixo[i]) naoAutenticado();
-  }
-  return http::aparar(std::string_view(cabecalho).substr(prefixo.size()));
-}
-
-Conta exigirConta(ContextoVitrine& contexto, const httplib::Request& requisicao) {
-  auto conta = contaDoToken(contexto.banco, tokenPortador(requisicao), segundosDesdeEpoca());
-  if (!conta) naoAutenticado();
-  return *conta;
-}
-
 // Verifies the password even for an unknown e-mail (against a dummy hash) so that the reply time does not
 // tell which addresses have accounts.
 std::optional<Conta> conferirCredenciais(ContextoVitrine& contexto, std::string_view email, std::string_view senha) {
@@ -52,7 +34,7 @@ std::optional<Conta> conferirCredenciais(ContextoVitrine& contexto, std::string_
 }
 
 void entrar(ContextoVitrine& contexto, const httplib::Request& requisicao, httplib::Response& resposta) {
-  Json corpo = http::lerObjetoJson(requisicao);
+  Json corpo = corpoJson(requisicao);
   std::string email = http::textoObrigatorio(corpo, "email", kMaxCaracteresEmail);
   std::string senha = http::textoLiteral(corpo, "senha", kMaxCaracteresSenhaNoLogin);
   const std::string endereco = enderecoDoCliente(requisicao, contexto.proxyConfiavel);

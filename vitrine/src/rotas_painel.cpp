@@ -18,19 +18,6 @@ namespace {
 using httplib::Request;
 using httplib::Response;
 
-constexpr const char* kPoliticaDeConteudo =
-    "default-src 'none'; style-src 'unsafe-inline'; form-action 'self'; frame-ancestors 'none'; base-uri 'none'";
-
-void responderPagina(Response& resposta, int status, std::string_view pagina, std::string_view titulo,
-                     const ValoresPagina& valores = {}) {
-  resposta.status = status;
-  resposta.set_header("Cache-Control", "no-store");
-  resposta.set_header("Content-Security-Policy", kPoliticaDeConteudo);
-  resposta.set_header("Referrer-Policy", "same-origin");
-  resposta.set_header("X-Content-Type-Options", "nosniff");
-  resposta.set_content(renderizarPagina(pagina, titulo, valores), "text/html; charset=utf-8");
-}
-
 // Each field's message and its aria-invalid flag, as the templates expect them.
 void anotarErros(ValoresPagina& valores, const ErrosDeCampo& erros) {
   for (const auto& [nome, mensagem] : erros) {

@@ -10,12 +10,13 @@
 #include "orcamentos/orcamentos_esquema.hpp"
 #include "pacotes/pacotes_esquema.hpp"
 #include "presets/presets_esquema.hpp"
+#include "publicacao/publicacao_esquema.hpp"
 
 namespace estudix::backend {
 
 namespace {
 
-constexpr std::array<banco::Migracao, 11> kMigracoes{{
+constexpr std::array<banco::Migracao, 12> kMigracoes{{
     // The studio profile: a single row, created by the first save.
     {1, R"sql(
       CREATE TABLE estudio (
@@ -42,6 +43,7 @@ constexpr std::array<banco::Migracao, 11> kMigracoes{{
     {9, contratos::kEsquemaContratos},
     {10, financeiro::kEsquemaFinanceiro},
     {11, agenda::kEsquemaAgenda},
+    {12, publicacao::kEsquemaPublicacao},
 }};
 
 }  // namespace

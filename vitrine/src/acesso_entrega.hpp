@@ -1,0 +1,23 @@
+#pragma once
+// The access code of a delivery gallery: checking what a client typed, and remembering in the browser that
+// the code was given (a random token in a cookie, kept here only as its hash).
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "comum/banco.hpp"
+
+namespace estudix::vitrine {
+
+inline constexpr std::int64_t kValidadeAcessoSegundos = 30LL * 24 * 60 * 60;
+
+// Blanks and case do not matter: clients copy codes from a chat message.
+bool codigoConfere(std::string_view codigoCerto, std::string_view digitado);
+
+std::string concederAcesso(banco::Banco& banco, std::int64_t galeriaId, std::int64_t agora);
+
+bool acessoValido(banco::Banco& banco, std::int64_t galeriaId, std::string_view token, std::int64_t agora);
+
+}  // namespace estudix::vitrine

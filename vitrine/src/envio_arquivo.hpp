@@ -1,0 +1,21 @@
+#pragma once
+// Sends a stored photo file in a reply without reading it whole: the bytes are streamed from disk as the
+// connection takes them, and a `Range: bytes=N-` request resumes where an interrupted download stopped.
+
+#include <httplib.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+
+namespace estudix::vitrine {
+
+void enviarArquivo(httplib::Response& resposta, const std::filesystem::path& caminho, std::int64_t bytes,
+                   const std::string& tipo, const std::string& etag,
+                   const std::optional<std::string>& nomeAnexo = std::nullopt);
+
+// A header value naming a download: the plain ASCII form for old browsers and the UTF-8 form (RFC 6266).
+std::string disposicaoAnexo(const std::string& nome);
+
+}  // namespace estudix::vitrine
