@@ -23,7 +23,8 @@ class ServidorEmLinha {
  public:
   ServidorEmLinha() {
     prepararServidor(servidor_);
-    servidor_.Get("/health", [](const httplib::Request&, httplib::Response& res) { responderJson(res, {{"status", "ok"}}); });
+    servidor_.Get("/health",
+                  [](const httplib::Request&, httplib::Response& res) { responderJson(res, {{"status", "ok"}}); });
     porta_ = abrirPorta(servidor_, "127.0.0.1", 0);
     linha_ = std::thread([this] { servidor_.listen_after_bind(); });
   }
