@@ -1,5 +1,10 @@
 #include "comum/http_json.hpp"
 
+#include <cerrno>
+#include <system_error>
+
+#include "comum/banco.hpp"
+
 namespace estudix::http {
 
 void responderJson(httplib::Response& resposta, const Json& corpo, int status) {
@@ -56,6 +61,16 @@ struct ErroPadrao {
   const char* codigo;
 };
 
+// A full disk (or quota) is the user's to fix, so it gets a message of its own; nothing is kept half-written
+// (transactions roll back) and the next request works again once there is space.
+bool faltouEspaco(const std::exception& erro) {
+  if (const auto* banco = dynamic_cast<const banco::ErroBanco*>(&erro)) return (banco->codigo() & 0xff) == SQLITE_FULL;
+  if (const auto* sistema = dynamic_cast<const std::system_error*>(&erro)) {
+    return sistema->code() == std::errc::no_space_on_device || sistema->code().value() == EDQUOT;
+  }
+  return false;
+}
+
 ErroPadrao erroDoStatus(int status) {
   switch (status) {
     case 400: return {"Requisição malformada.", "requisicao_invalida"};
@@ -82,7 +97,11 @@ void instalarFronteiraErros(httplib::Server& servidor, FuncaoRegistro registrarF
           responderErro(resposta, erro.status(), erro.what(), erro.codigo());
         } catch (const std::exception& erro) {
           registrarFalhaInterna(requisicao.method + " " + requisicao.path + ": " + erro.what());
-          responderErro(resposta, 500, "Erro interno do servidor.", "erro_interno");
+          if (faltouEspaco(erro)) {
+            responderErro(resposta, 507, "Disco cheio: libere espaço no computador e tente de novo.", "disco_cheio");
+          } else {
+            responderErro(resposta, 500, "Erro interno do servidor.", "erro_interno");
+          }
         } catch (...) {
           registrarFalhaInterna(requisicao.method + " " + requisicao.path + ": exceção desconhecida");
           responderErro(resposta, 500, "Erro interno do servidor.", "erro_interno");

@@ -18,7 +18,10 @@ void Registro::escrever(std::string_view nivel, std::string_view mensagem) {
   linha += mensagem;
   linha += '\n';
   std::lock_guard trava(mutex_);
-  if (arquivo_.is_open()) arquivo_ << linha << std::flush;
+  if (arquivo_.is_open()) {
+    arquivo_.clear();  // a write that failed (disk full) must not silence every later one
+    arquivo_ << linha << std::flush;
+  }
   std::cerr << linha << std::flush;
 }
 

@@ -108,6 +108,31 @@ TEST_F(BancoTest, TransacaoDesfazTudoQuandoAFuncaoFalha) {
   EXPECT_EQ(id, 1);
 }
 
+// The page limit stands in for a full disk: SQLite reports both as SQLITE_FULL.
+TEST_F(BancoTest, BancoCheioFalhaSemMetadeEVoltaQuandoHaEspaco) {
+  Banco banco(arquivo(), kMigracoes);
+  auto paginas = banco.ler([](Conexao& c) {
+    auto consulta = c.preparar("PRAGMA page_count");
+    consulta.proximaLinha();
+    return consulta.inteiro(0);
+  });
+  banco.ler([&](Conexao& c) { c.executarScript("PRAGMA max_page_count = " + std::to_string(paginas)); });
+  const std::string grande(64 * 1024, 'x');
+  try {
+    banco.transacao([&](Conexao& c) {
+      c.preparar("INSERT INTO pai (nome) VALUES (?)").com("pequeno").executar();
+      c.preparar("INSERT INTO pai (nome) VALUES (?)").com(grande).executar();
+    });
+    ADD_FAILURE() << "coube além do limite";
+  } catch (const ErroBanco& erro) {
+    EXPECT_EQ(erro.codigo() & 0xff, SQLITE_FULL) << erro.what();
+  }
+  EXPECT_EQ(banco.ler([](Conexao& c) { return contar(c, "pai"); }), 0);
+  banco.ler([](Conexao& c) { c.executarScript("PRAGMA max_page_count = 1000000"); });
+  banco.transacao([&](Conexao& c) { c.preparar("INSERT INTO pai (nome) VALUES (?)").com(grande).executar(); });
+  EXPECT_EQ(banco.ler([](Conexao& c) { return contar(c, "pai"); }), 1);
+}
+
 TEST_F(BancoTest, RestricoesSaoRelatadasComoTais) {
   Banco banco(arquivo(), kMigracoes);
   banco.transacao([](Conexao& c) { c.preparar("INSERT INTO pai (nome) VALUES (?)").com("x").executar(); });

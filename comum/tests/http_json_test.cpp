@@ -4,6 +4,10 @@
 #include <thread>
 #include <vector>
 
+#include <filesystem>
+#include <system_error>
+
+#include "comum/banco.hpp"
 #include "comum/campos_json.hpp"
 #include "comum/email.hpp"
 #include "comum/http_json.hpp"
@@ -24,6 +28,12 @@ class FronteiraTest : public ::testing::Test {
     });
     servidor_.Get("/quebra", [](const httplib::Request&, httplib::Response&) {
       throw std::runtime_error("detalhe interno secreto");
+    });
+    servidor_.Get("/cheio-banco", [](const httplib::Request&, httplib::Response&) {
+      throw estudix::banco::ErroBanco(SQLITE_FULL, "database or disk is full");
+    });
+    servidor_.Get("/cheio-arquivo", [](const httplib::Request&, httplib::Response&) {
+      throw std::filesystem::filesystem_error("gravar", std::make_error_code(std::errc::no_space_on_device));
     });
     porta_ = servidor_.bind_to_any_port("127.0.0.1");
     linha_ = std::thread([this] { servidor_.listen_after_bind(); });
@@ -118,4 +128,17 @@ TEST(FormaDeEmail, AceitaOQueOsFormulariosAceitam) {
   for (const char* ruim : {"", "sem-arroba", "@b.c", "a@", "a@b", "a@.c", "a@b.", "a b@c.d", "a@b@c.d",
                            "a@b.c ", "a@b\t.c"})
     EXPECT_FALSE(estudix::formaDeEmail(ruim)) << ruim;
+}
+
+TEST_F(FronteiraTest, DiscoCheioTemMensagemPropriaEOServidorSegue) {
+  httplib::Client cliente("127.0.0.1", porta_);
+  for (const char* caminho : {"/cheio-banco", "/cheio-arquivo"}) {
+    auto r = cliente.Get(caminho);
+    esperarErro(r, 507, "disco_cheio");
+    EXPECT_NE(r->body.find("Disco cheio"), std::string::npos) << r->body;
+  }
+  EXPECT_EQ(falhas_.size(), 2u);
+  auto seguinte = postar(R"({"nome":"Ana"})");
+  ASSERT_TRUE(seguinte);
+  EXPECT_EQ(seguinte->status, 200);
 }

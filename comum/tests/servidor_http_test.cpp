@@ -23,9 +23,12 @@ class ServidorEmLinha {
  public:
   ServidorEmLinha() {
     prepararServidor(servidor_);
-    servidor_.Get("/health", [](const httplib::Request&, httplib::Response& res) { responderJson(res, {{"status", "ok"}}); });
+    servidor_.Get("/health",
+                  [](const httplib::Request&, httplib::Response& res) { responderJson(res, {{"status", "ok"}}); });
     porta_ = abrirPorta(servidor_, "127.0.0.1", 0);
     linha_ = std::thread([this] { servidor_.listen_after_bind(); });
+    // A stop() that comes before the loop has started is lost, and the join would wait forever.
+    while (!servidor_.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }
   ~ServidorEmLinha() {
     servidor_.stop();

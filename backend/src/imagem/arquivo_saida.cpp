@@ -28,6 +28,16 @@ std::string sufixoUnico() {
   return std::to_string(gerador()) + "-" + std::to_string(contador++);
 }
 
+// The start of the name, enough to recognise the temporary file: the whole name plus the suffix could pass
+// the system's 255-byte limit. Cut on a character boundary so the name stays valid UTF-8.
+std::string prefixoCurto(const std::string& nome) {
+  constexpr std::size_t kMaximo = 64;
+  if (nome.size() <= kMaximo) return nome;
+  std::size_t corte = kMaximo;
+  while (corte > 0 && (static_cast<unsigned char>(nome[corte]) & 0xC0) == 0x80) --corte;
+  return nome.substr(0, corte);
+}
+
 enum class Movimento { feito, nome_ocupado };
 
 // Moves without ever replacing an existing file. Linux does it atomically; elsewhere the check and the move
@@ -70,7 +80,7 @@ ArquivoTemporario::ArquivoTemporario(const fs::path& pasta, const std::string& n
   std::error_code erro;
   fs::create_directories(pasta_, erro);
   if (!fs::is_directory(pasta_, erro)) throw erroPasta(pasta_);
-  caminho_ = pasta_ / ("." + nome_ + ".parcial-" + sufixoUnico());
+  caminho_ = pasta_ / ("." + prefixoCurto(nome_) + ".parcial-" + sufixoUnico());
 }
 
 ArquivoTemporario::~ArquivoTemporario() {

@@ -17,6 +17,13 @@ using vips::VImage;
 
 constexpr std::size_t kMaximoTamanhosGuardados = 8;
 
+// A logo is drawn at a fraction of the photo's width; one this large only costs memory and time to decode.
+constexpr std::uint64_t kLimitePixelsLogo = 40'000'000;
+
+constexpr const char* kPosicoes[] = {"superior-esquerda", "superior-centro", "superior-direita",
+                                     "meio-esquerda",     "centro",          "meio-direita",
+                                     "inferior-esquerda", "inferior-centro", "inferior-direita"};
+
 ErroImagem presetInvalido(const std::string& motivo) {
   return ErroImagem(Falha::preset_invalido, "Preset de marca d'água inválido: " + motivo);
 }
@@ -145,7 +152,10 @@ PresetMarca PresetMarca::deJson(const json& preset) {
   } else {
     throw presetInvalido("tipo deve ser texto ou imagem");
   }
-  p.posicao = Posicao::deTexto(campoTexto(preset, "posicao", "inferior-direita"));
+  const std::string posicao = campoTexto(preset, "posicao", "inferior-direita");
+  if (std::find(std::begin(kPosicoes), std::end(kPosicoes), posicao) == std::end(kPosicoes))
+    throw presetInvalido("posição desconhecida: " + posicao);
+  p.posicao = Posicao::deTexto(posicao);
   p.margem = static_cast<int>(std::lround(numero(preset, "margem", 24, 0, 100000)));
   return p;
 }
@@ -158,11 +168,15 @@ struct Marca::Desenho::Logo {
 Marca::Desenho::Desenho(PresetMarca preset) : preset_(std::move(preset)) {
   iniciarVips();
   if (preset_.tipo != PresetMarca::Tipo::imagem) return;
+  // A pipe or a device would be read forever (or never answer); only a plain file is a logo.
+  std::error_code erro;
+  if (!fs::is_regular_file(preset_.imagem_path, erro))
+    throw presetInvalido("a imagem da marca não é um arquivo de imagem: " + preset_.imagem_path.filename().string());
   try {
     const std::string caminho = preset_.imagem_path.string();
     VImage logo = VImage::new_from_source(vips::VSource::new_from_file(caminho.c_str()), "",
                                           VImage::option()->set("fail_on", VIPS_FAIL_ON_TRUNCATED));
-    if (static_cast<std::uint64_t>(logo.width()) * logo.height() > Opcoes{}.limite_pixels)
+    if (static_cast<std::uint64_t>(logo.width()) * logo.height() > kLimitePixelsLogo)
       throw presetInvalido("a imagem da marca é grande demais");
     logo = logo.autorot();
     logo = logo.get_typeof(VIPS_META_ICC_NAME)

@@ -30,6 +30,17 @@ void percorrer(FonteLinhas& fonte, const std::function<void(std::uint8_t*, int y
 
 std::string nomeJpeg(const fs::path& arquivo) { return arquivo.stem().string() + ".jpg"; }
 
+// The thumbnails' folder inside the output folder. A link in its place could send them anywhere the user can
+// write, so only a real folder (or none yet) is accepted.
+fs::path pastaDeMiniaturas(const fs::path& pasta_saida) {
+  const fs::path pasta = pasta_saida / kPastaMiniaturas;
+  std::error_code erro;
+  const auto estado = fs::symlink_status(pasta, erro);
+  if (fs::exists(estado) && !fs::is_directory(estado))
+    throw ErroImagem(Falha::escrita, "A pasta de miniaturas " + pasta.string() + " não é uma pasta comum");
+  return pasta;
+}
+
 void gravarMiniatura(const AcumuladorMiniatura& miniatura, const fs::path& destino, const Opcoes& opcoes) {
   gravarJpeg(destino, miniatura.pixels().data(), miniatura.largura(), miniatura.altura(), opcoes.qualidade_miniatura);
 }
@@ -65,7 +76,7 @@ Resultado processar(const fs::path& arquivo, const Marca& marca, const fs::path&
     resultado.aviso = fonte->aviso();
     fonte.reset();
 
-    ArquivoTemporario mini(pasta_saida / kPastaMiniaturas, nome);
+    ArquivoTemporario mini(pastaDeMiniaturas(pasta_saida), nome);
     gravarMiniatura(miniatura, mini.caminho(), opcoes);
     const Publicacao publicada = foto.publicar();
     resultado.saida = publicada.caminho;

@@ -21,7 +21,8 @@ constexpr std::size_t kCorpoMaximo = 2 * 1024 * 1024;
 // bridge's POSTs that only trigger an action) carry no type and need none.
 bool corpoDeclaradoJson(const httplib::Request& req) {
   const auto& tamanho = req.get_header_value("Content-Length");
-  const bool temCorpo = req.has_header("Transfer-Encoding") || (!tamanho.empty() && tamanho.find_first_not_of('0') != std::string::npos);
+  const bool temCorpo =
+      req.has_header("Transfer-Encoding") || (!tamanho.empty() && tamanho.find_first_not_of('0') != std::string::npos);
   if (!temCorpo) return true;
   std::string tipo = req.get_header_value("Content-Type");
   tipo = http::aparar(tipo.substr(0, tipo.find(';')));

@@ -4,7 +4,8 @@
 // Promises:
 // - Every failure leaves the server as `{"detail": "<texto em português>", "codigo": "<codigo>"}`.
 // - Handlers report a client error by throwing `ErroHttp`; `instalarFronteiraErros` turns it into its reply.
-//   Any other exception becomes a 500 `erro_interno` whose real message goes only to the given log function.
+//   A full disk (SQLITE_FULL, ENOSPC, EDQUOT) becomes a 507 `disco_cheio` ("Disco cheio: …"); any other
+//   exception a 500 `erro_interno`. The real message of both goes only to the given log function.
 // - Statuses produced by the library itself (no such route 404, oversized body 413, malformed request 400,
 //   ...) get the same JSON body.
 // - `lerObjetoJson` returns the request body as a JSON object or throws 400 `json_invalido`; a body nested

@@ -7,6 +7,7 @@
 //
 // Prints one JSON line per file as it finishes (its outputs, or its error). Exit status: 0 when every file
 // worked, 1 when some failed, 2 for a usage error or an unusable preset.
+#include <charconv>
 #include <cstdio>
 #include <fstream>
 #include <iostream>
@@ -21,6 +22,9 @@ namespace {
 
 namespace img = estudix::imagem;
 using nlohmann::json;
+
+// More threads than this only wait on each other and on memory.
+constexpr int kMaximoTrabalhadores = 256;
 
 struct Argumentos {
   std::string comando;
@@ -70,7 +74,14 @@ json paraJson(const img::Resultado& r) {
 
 int executarLote(const Argumentos& a, const std::function<img::Resultado(const img::fs::path&)>& tarefa) {
   img::ControleLote controle;
-  if (a.opcoes.count("trabalhadores")) controle.trabalhadores = std::stoi(a.opcoes.at("trabalhadores"));
+  if (a.opcoes.count("trabalhadores")) {
+    const std::string& texto = a.opcoes.at("trabalhadores");
+    int n = 0;
+    auto [fim, erro] = std::from_chars(texto.data(), texto.data() + texto.size(), n);
+    if (erro != std::errc{} || fim != texto.data() + texto.size() || n < 1 || n > kMaximoTrabalhadores)
+      return uso("--trabalhadores deve ser um número de 1 a " + std::to_string(kMaximoTrabalhadores));
+    controle.trabalhadores = n;
+  }
   bool falhou = false;
   controle.aoConcluir = [&](const img::Resultado& r) {
     falhou = falhou || !r.ok();
