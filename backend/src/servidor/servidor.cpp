@@ -16,6 +16,8 @@ constexpr std::size_t kCorpoMaximo = 2 * 1024 * 1024;
 ServidorBackend::ServidorBackend(Nucleo& nucleo)
     : nucleo_(nucleo), rotas_(servidor_, nucleo.sessoes, nucleo.bancosEstudio) {
   servidor_.set_payload_max_length(kCorpoMaximo);
+  // A small reply written after its headers would otherwise wait for the client's delayed ACK (~40 ms).
+  servidor_.set_tcp_nodelay(true);
   http::instalarFronteiraErros(servidor_, [this](std::string_view falha) { nucleo_.registro.erro(falha); });
   instalarGuarda();
   registrarRotasDosModulos(rotas_, nucleo_);

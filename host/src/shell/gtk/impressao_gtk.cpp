@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 
+#include "ponte/comandos.h"
 #include "shell/gtk/shell_gtk.h"
 
 namespace estudix::shell::gtk {
@@ -62,8 +63,8 @@ void imprimir_em_pdf(WebKitPrintOperation* operacao, Impressao& impressao) {
   webkit_print_operation_print(operacao);
 }
 
-gboolean ao_imprimir(WebKitWebView*, WebKitPrintOperation* operacao, gpointer dados) {
-  auto& impressao = *static_cast<Impressao*>(dados);
+// Prints on A4 paper: to the test folder when there is one, else through the system's dialog.
+void imprimir(WebKitPrintOperation* operacao, Impressao& impressao) {
   GtkPageSetup* pagina = pagina_a4();
   webkit_print_operation_set_page_setup(operacao, pagina);
   g_object_unref(pagina);
@@ -72,15 +73,41 @@ gboolean ao_imprimir(WebKitWebView*, WebKitPrintOperation* operacao, gpointer da
   } else {
     webkit_print_operation_run_dialog(operacao, impressao.janela);
   }
+}
+
+gboolean ao_imprimir(WebKitWebView*, WebKitPrintOperation* operacao, gpointer dados) {
+  imprimir(operacao, *static_cast<Impressao*>(dados));
   return TRUE;
 }
 
 }  // namespace
 
+void liberar_pasta_de_impressao(WebKitWebContext* contexto, const std::optional<std::string>& pasta_pdf) {
+  // The web process lays the pages out and writes the file itself, inside its sandbox: the folder must be
+  // in there, writable, before the first web process starts.
+  if (pasta_pdf) webkit_web_context_add_path_to_sandbox(contexto, pasta_pdf->c_str(), FALSE);
+}
+
 void conectar_impressao(WebKitWebView* view, GtkWindow* janela, const std::optional<std::string>& pasta_pdf) {
   auto* impressao = new Impressao{janela, pasta_pdf ? std::optional<std::filesystem::path>(*pasta_pdf) : std::nullopt};
   g_signal_connect_data(view, "print", G_CALLBACK(ao_imprimir), impressao,
                         +[](gpointer dados, GClosure*) { delete static_cast<Impressao*>(dados); }, GConnectFlags(0));
+}
+
+void registrar_impressao(ponte::TabelaDeComandos& comandos, WebKitWebView** view, GtkWindow** janela,
+                         const std::optional<std::string>& pasta_pdf) {
+  // The page's "print" command: the same print operation as window.print(), which a view under automation
+  // does not hand to the host. Lives as long as the process, like the command table.
+  auto* impressao = new Impressao{nullptr, pasta_pdf ? std::optional<std::filesystem::path>(*pasta_pdf) : std::nullopt};
+  comandos.registrar("print", [impressao, view, janela](const nlohmann::json&, const ponte::Resposta& resposta) {
+    if (!*view) throw std::runtime_error("A janela ainda não está pronta para imprimir.");
+    impressao->janela = *janela;
+    WebKitPrintOperation* operacao = webkit_print_operation_new(*view);
+    g_signal_connect(operacao, "finished", G_CALLBACK(+[](WebKitPrintOperation* o, gpointer) { g_object_unref(o); }),
+                     nullptr);
+    imprimir(operacao, *impressao);
+    resposta.resolver(nullptr);
+  });
 }
 
 }  // namespace estudix::shell::gtk
