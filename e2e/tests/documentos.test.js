@@ -6,13 +6,14 @@
 import { after, describe, test } from 'node:test'
 import assert from 'node:assert/strict'
 import { execFileSync } from 'node:child_process'
-import { existsSync, mkdtempSync, rmSync } from 'node:fs'
+import { copyFileSync, existsSync, mkdirSync, mkdtempSync, readdirSync, rmSync } from 'node:fs'
 import { tmpdir } from 'node:os'
 import { join } from 'node:path'
 import { By, capturarTela, esperarElemento, esperarTexto, invocarNaPagina, pastaArtefatos } from '../lib/host.js'
 import { clicarBotao, digitar, escolher, esperarSemDialogo, irPara, usarEstudioConectado } from './clientes-ambiente.js'
 
 const pastaPdf = mkdtempSync(join(tmpdir(), 'estudix-pdf-'))
+mkdirSync(pastaArtefatos, { recursive: true })
 const NOME = 'Ana {{cliente.cpf}} <b>x</b>'
 
 async function api(driver, method, path, body = null) {
@@ -32,11 +33,17 @@ async function preencherData(driver, seletor, iso) {
 }
 
 let impressoes = 0
-// Presses the printout's button and waits for the host's PDF; answers its path.
-async function imprimir(driver) {
+// Presses the printout's button and waits for the host's PDF; answers its path. A failure tells what the
+// folder holds and what the host last wrote.
+async function imprimir(driver, saida, nome) {
   await (await esperarElemento(driver, '#imprimir')).click()
   const arquivo = join(pastaPdf, `impressao-${++impressoes}.pdf`)
-  await driver.wait(() => existsSync(arquivo), 30000, `o PDF ${arquivo} não foi gerado`)
+  await driver
+    .wait(() => existsSync(arquivo), 30000)
+    .catch(() => {
+      throw new Error(`o PDF ${arquivo} não foi gerado; a pasta tem ${readdirSync(pastaPdf)}; saída: ${saida.slice(-5).join('')}`)
+    })
+  copyFileSync(arquivo, join(pastaArtefatos, `documentos--${nome}.pdf`))
   return arquivo
 }
 
@@ -82,7 +89,8 @@ describe('quotes and contracts', () => {
       const tr = (await linhas(opcao)).at(-1)
       const campos = await tr.findElements(By.css('input'))
       for (const [campo, texto] of [[campos[0], descricao], [campos[1], quantidade], [campos[2], valor]]) {
-        await campo.sendKeys('\uE009a', '\uE017', texto)
+        await campo.sendKeys('\uE009a', '\uE017')
+        await campo.sendKeys(texto)
       }
     }
     await linha(1, '+ Pacote avulso', 'Essencial — 20 fotos', '1', '800,00')
@@ -132,7 +140,7 @@ describe('quotes and contracts', () => {
     const { driver } = sessao
     await clicarBotao(driver, 'Gerar PDF')
     await esperarElemento(driver, '.folha')
-    const arquivo = await imprimir(driver)
+    const arquivo = await imprimir(driver, sessao.host.saida, 'orcamento')
     const info = infoPdf(arquivo)
     assert.equal(info.paginas, 1)
     assert.ok(Math.abs(info.largura - 595.28) < 1 && Math.abs(info.altura - 841.89) < 1, `não é A4: ${JSON.stringify(info)}`)
@@ -153,7 +161,7 @@ describe('quotes and contracts', () => {
     await capturarTela(driver, 'documentos--editor-contrato')
     await clicarBotao(driver, 'Gerar PDF')
     await esperarElemento(driver, '.folha')
-    const arquivo = await imprimir(driver)
+    const arquivo = await imprimir(driver, sessao.host.saida, 'contrato')
     const texto = textoPdf(arquivo)
     assert.ok(texto.includes(NOME), `o nome não saiu como escrito:\n${texto}`)
     assert.ok(texto.includes('1x de R$ 233,34 e 2x de R$ 233,33'), texto)
@@ -190,11 +198,11 @@ describe('quotes and contracts', () => {
     const linhas = Array.from({ length: 250 }, (_, i) => `Cláusula ${i + 1}. As partes combinam o que está escrito nesta linha.`)
     await api(driver, 'PATCH', `/contratos/${criado.corpo.id}`, { corpo: `CONTRATO LONGO\n${linhas.join('\n')}` })
     await irPara(driver, `/contratos/${criado.corpo.id}/imprimir`, '.folha')
-    const arquivo = await imprimir(driver)
+    const arquivo = await imprimir(driver, sessao.host.saida, 'contrato-longo')
     const { paginas } = infoPdf(arquivo)
     assert.equal(paginas, 6)
     const texto = textoPdf(arquivo)
-    assert.ok(texto.includes('Cláusula 250.'), 'o fim do texto não foi impresso')
+    assert.ok(texto.includes('250. As partes combinam'), 'o fim do texto não foi impresso')
     // Every page keeps a blank band of about 1 cm at the top and at the bottom (20 dpi: 8 rows).
     for (let pagina = 1; pagina <= paginas; pagina++) {
       const linhasPagina = linhasDaPagina(arquivo, pagina)

@@ -36,9 +36,6 @@ ServidorBackend::ServidorBackend(Nucleo& nucleo)
     : nucleo_(nucleo), rotas_(servidor_, nucleo.sessoes, nucleo.bancosEstudio) {
   http::prepararServidor(servidor_);
   servidor_.set_payload_max_length(kCorpoMaximo);
-  // A reply leaves in two writes (headers, body); without this, Nagle holds the body back until the client's
-  // delayed ACK, about 40 ms on every request of a kept-alive connection.
-  servidor_.set_tcp_nodelay(true);
   http::instalarFronteiraErros(servidor_, [this](std::string_view falha) { nucleo_.registro.erro(falha); });
   instalarGuarda();
   registrarRotasDosModulos(rotas_, nucleo_);

@@ -44,6 +44,7 @@ class ShellGtk final : public Shell {
     if (configuracao_.servidor_desenvolvimento) origens_.desenvolvimento = *configuracao_.servidor_desenvolvimento;
     registrar_abridor(comandos_);
     registrar_dialogos(comandos_, &janela_, configuracao_.dialogos_de_teste);
+    registrar_impressao(comandos_, &view_, &janela_, configuracao_.impressao_em_pdf);
     criar_contexto();
   }
 
@@ -84,6 +85,7 @@ class ShellGtk final : public Shell {
     g_object_unref(gerenciador);
     if (!contexto_) throw std::runtime_error("não foi possível criar o contexto da visualização web");
     registrar_esquemas(contexto_, configuracao_.arquivos, origens_);
+    liberar_pasta_de_impressao(contexto_, configuracao_.impressao_em_pdf);
     if (configuracao_.automacao) preparar_automacao(contexto_, configuracao_.nome_produto, &view_);
     conteudo_ = webkit_user_content_manager_new();
     instalar_ponte(conteudo_, comandos_, alvo_, origens_);

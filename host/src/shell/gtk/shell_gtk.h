@@ -45,6 +45,9 @@ void conectar_dialogos_de_script(WebKitWebView* view, GtkWindow* janela, bool au
 
 // `pasta_pdf`: tests only; prints go straight to PDF files in that folder, with no dialog.
 void conectar_impressao(WebKitWebView* view, GtkWindow* janela, const std::optional<std::string>& pasta_pdf);
+void registrar_impressao(ponte::TabelaDeComandos& comandos, WebKitWebView** view, GtkWindow** janela,
+                         const std::optional<std::string>& pasta_pdf);
+void liberar_pasta_de_impressao(WebKitWebContext* contexto, const std::optional<std::string>& pasta_pdf);
 
 void preparar_automacao(WebKitWebContext* contexto, const std::string& nome_navegador, WebKitWebView** view);
 
