@@ -23,4 +23,4 @@ echo "Gerando $jpegs JPEGs de 6000×4000 e $dngs DNGs em $tmp…"
 rm -f "$tmp"/raw/*.jpg
 for i in $(seq 2 "$dngs"); do cp "$tmp/raw/raw_24mp.dng" "$tmp/raw/raw_24mp_$i.dng"; done
 
-"$bin/bench-ensaios" "$tmp/jpeg" "$tmp/raw" 2>/dev/null
+"$bin/bench-ensaios" "$tmp/jpeg" "$tmp/raw" 2> >(grep -v " INFO " >&2)

@@ -64,12 +64,18 @@ int medir(const fs::path& jpegs, const fs::path& dngs) {
     if (r.status != 201) throw std::runtime_error("criar ensaio falhou: " + r.texto);
     return r.corpo["id"].get<std::int64_t>();
   };
+  // A whole card in one request, as the page sends it: no time limit of our own.
+  httplib::Client longo("127.0.0.1", backend.porta());
+  longo.set_read_timeout(3600, 0);
   const auto importar = [&](std::int64_t ensaio, const fs::path& origem) {
     const auto inicio = Relogio::now();
-    auto r = backend.pedirJson("POST", "/fotos/importar", token, Json{{"ensaio_id", ensaio}, {"pasta", origem.string()}});
+    auto r = longo.Post("/fotos/importar", {{"Authorization", "Bearer " + token}},
+                        Json{{"ensaio_id", ensaio}, {"pasta", origem.string()}}.dump(), "application/json");
     const double segundos = segundosDesde(inicio);
-    if (r.status != 200 || !r.corpo["erros"].empty()) throw std::runtime_error("importar falhou: " + r.texto.substr(0, 400));
-    return std::pair{segundos, r.corpo["importadas"].size()};
+    if (!r || r->status != 200) throw std::runtime_error("importar falhou: " + (r ? r->body.substr(0, 400) : "sem resposta"));
+    const Json corpo = Json::parse(r->body);
+    if (!corpo["erros"].empty()) throw std::runtime_error("importar falhou: " + corpo["erros"].dump().substr(0, 400));
+    return std::pair{segundos, corpo["importadas"].size()};
   };
 
   const auto [tJpeg, nJpeg] = importar(criarEnsaio("JPEGs"), jpegs);

@@ -1,6 +1,7 @@
 // /fotos: a session's photos (import, watermark, removal, bib numbers, export).
 #include <string>
 
+#include "clientes/texto_json.hpp"
 #include "comum/campos_json.hpp"
 #include "ensaios/ensaio_json.hpp"
 #include "ensaios/ensaios_repositorio.hpp"
@@ -76,9 +77,27 @@ void listarDoEnsaio(const Contexto& ctx, const httplib::Request& req, httplib::R
     if (!ensaios::obterEnsaio(c, id)) throw http::ErroHttp(404, "Ensaio não encontrado", "ensaio_nao_encontrado");
     return fotos::listarFotos(c, id);
   });
-  Json corpo = Json::array();
-  for (const auto& foto : lista) corpo.push_back(paraJson(foto));
-  http::responderJson(res, corpo);
+  // A session can hold thousands of photos: the text is written straight, without a JSON tree first.
+  clientes::TextoJson json;
+  json.abrirLista();
+  for (const auto& foto : lista) {
+    json.abrirObjeto();
+    json.chave("id").inteiro(foto.id);
+    json.chave("ensaio_id").inteiro(foto.ensaioId);
+    json.chave("arquivo_original").texto(foto.arquivoOriginal);
+    json.chave("thumbnail").textoOuNulo(foto.thumbnail());
+    json.chave("prova").textoOuNulo(foto.provaAtual());
+    json.chave("status").texto(foto.status);
+    json.chave("numero_identificacao").textoOuNulo(foto.numeroIdentificacao);
+    for (const auto& [nome, valor] : {std::pair{"largura", foto.largura}, std::pair{"altura", foto.altura}}) {
+      if (valor) json.chave(nome).inteiro(*valor);
+      else json.chave(nome).nulo();
+    }
+    json.chave("criado_em").texto(foto.criadoEm);
+    json.fecharObjeto();
+  }
+  json.fecharLista();
+  res.set_content(std::move(json.resultado()), "application/json");
 }
 
 void importar(const Contexto& ctx, const httplib::Request& req, httplib::Response& res) {
