@@ -4,6 +4,7 @@
 #include "cep/cep_esquema.hpp"
 #include "clientes/clientes_esquema.hpp"
 #include "ensaios/ensaios_esquema.hpp"
+#include "financeiro/financeiro_esquema.hpp"
 #include "pacotes/pacotes_esquema.hpp"
 #include "presets/presets_esquema.hpp"
 
@@ -11,7 +12,7 @@ namespace estudix::backend {
 
 namespace {
 
-constexpr std::array<banco::Migracao, 6> kMigracoes{{
+constexpr std::array<banco::Migracao, 7> kMigracoes{{
     // The studio profile: a single row, created by the first save.
     {1, R"sql(
       CREATE TABLE estudio (
@@ -33,6 +34,7 @@ constexpr std::array<banco::Migracao, 6> kMigracoes{{
     {4, pacotes::kEsquemaPacotes},
     {5, ensaios::kEsquemaEnsaios},
     {6, presets::kEsquemaPresets},
+    {7, financeiro::kEsquemaFinanceiro},
 }};
 
 }  // namespace

@@ -12,6 +12,8 @@ void registrarRotasDosModulos(Rotas& rotas, Nucleo& nucleo) {
   registrarRotasEnsaios(rotas);
   registrarRotasFotos(rotas);
   registrarRotasPresets(rotas);
+  registrarRotasFinanceiro(rotas);
+  registrarRotasCategoriasFinanceiras(rotas);
 }
 
 }  // namespace estudix::backend

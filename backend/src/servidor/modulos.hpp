@@ -15,6 +15,8 @@ void registrarRotasPacotes(Rotas& rotas);
 void registrarRotasEnsaios(Rotas& rotas);
 void registrarRotasFotos(Rotas& rotas);
 void registrarRotasPresets(Rotas& rotas);
+void registrarRotasFinanceiro(Rotas& rotas);
+void registrarRotasCategoriasFinanceiras(Rotas& rotas);
 
 void registrarRotasDosModulos(Rotas& rotas, Nucleo& nucleo);
 

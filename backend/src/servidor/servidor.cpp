@@ -38,6 +38,8 @@ void ServidorBackend::instalarGuarda() {
 
 bool ServidorBackend::ouvir() {
   const int porta = nucleo_.configuracao.porta;
+  // A small reply otherwise waits for the peer's delayed acknowledgement (~40 ms) on a kept-alive connection.
+  servidor_.set_tcp_nodelay(true);
   if (!servidor_.bind_to_port("127.0.0.1", porta)) {
     nucleo_.registro.erro("não foi possível ouvir em 127.0.0.1:" + std::to_string(porta));
     return false;

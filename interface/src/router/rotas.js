@@ -22,7 +22,7 @@ export const rotas = [
   { path: '/contratos/novo', name: 'contrato-novo', ...aindaNao('Novo contrato') },
   { path: '/contratos/:id', name: 'contrato', ...aindaNao('Contrato') },
   { path: '/contratos/:id/imprimir', name: 'contrato-imprimir', ...aindaNao('Contrato') },
-  { path: '/financeiro', name: 'financeiro', ...aindaNao('Financeiro') },
+  { path: '/financeiro', name: 'financeiro', component: () => import('@/views/financeiro/FinanceiroView.vue') },
   { path: '/configuracoes', name: 'configuracoes', component: () => import('@/views/configuracoes/ConfiguracoesView.vue') },
   { path: '/processar', name: 'processamento', ...aindaNao('Processar em lote') },
   { path: '/vendas', name: 'vendas', ...aindaNao('Vendas') },

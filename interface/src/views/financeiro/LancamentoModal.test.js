@@ -1,0 +1,97 @@
+import { describe, it, expect, afterEach } from 'vitest'
+import { mount, flushPromises } from '@vue/test-utils'
+import { campo, enviarFormulario, erroDe, preencher } from '@/views/__testes__/formularioDom'
+import LancamentoModal from './LancamentoModal.vue'
+
+const categorias = [
+  { id: 1, nome: 'Sinal', tipo: 'receber' },
+  { id: 6, nome: 'Aluguel', tipo: 'pagar' },
+]
+const clientes = [{ id: 3, nome: 'Ana' }]
+
+let wrapper
+async function abrir(props = {}) {
+  wrapper = mount(LancamentoModal, {
+    attachTo: document.body,
+    props: { modelValue: true, categorias, clientes, ...props },
+  })
+  await flushPromises()
+}
+const opcoes = (id) => [...campo(id).options].map((o) => o.textContent.trim())
+
+afterEach(() => {
+  wrapper?.unmount()
+  document.body.innerHTML = ''
+})
+
+describe('LancamentoModal', () => {
+  it('sends a new paid expense with its method, and an unpaid one with none', async () => {
+    await abrir({ tipoInicial: 'pagar' })
+    expect(document.body.textContent).toContain('Nova despesa')
+    expect(opcoes('ln-categoria')).toEqual(['Sem categoria', 'Aluguel'])
+    await preencher({ 'ln-descricao': '  Aluguel de março ', 'ln-valor': '1.200,50', 'ln-vencimento': '2026-03-05' })
+    await preencher({ 'ln-categoria': '6', 'ln-cliente': '3' })
+    campo('ln-pago').click()
+    await flushPromises()
+    expect(document.body.textContent).toContain('Já paguei')
+    await preencher({ 'ln-forma': 'cartao' })
+    await enviarFormulario('form-lancamento')
+    expect(wrapper.emitted('criar')[0][0]).toEqual({
+      tipo: 'pagar',
+      descricao: 'Aluguel de março',
+      valor: 1200.5,
+      vencimento: '2026-03-05',
+      categoria_id: 6,
+      cliente_id: 3,
+      observacoes: null,
+      pago: true,
+      forma_pagamento: 'cartao',
+    })
+
+    campo('ln-pago').click()
+    await flushPromises()
+    await enviarFormulario('form-lancamento')
+    expect(wrapper.emitted('criar')[1][0]).toMatchObject({ pago: false, forma_pagamento: null })
+  })
+
+  it('refuses blank fields and an amount of zero or less', async () => {
+    await abrir()
+    for (const valor of ['0', '-5', 'abc', '']) {
+      await preencher({ 'ln-descricao': '', 'ln-valor': valor, 'ln-vencimento': '' })
+      await enviarFormulario('form-lancamento')
+      expect(erroDe('ln-valor')).toBe('Informe um valor maior que zero')
+    }
+    expect(erroDe('ln-descricao')).toBe('Informe a descrição')
+    expect(erroDe('ln-vencimento')).toBe('Informe o vencimento')
+    expect(wrapper.emitted('criar')).toBeUndefined()
+    await preencher({ 'ln-valor': '10' })
+    expect(erroDe('ln-valor')).toBeUndefined()
+  })
+
+  it('switching the kind clears the category', async () => {
+    await abrir()
+    await preencher({ 'ln-categoria': '1' })
+    expect(campo('ln-categoria').selectedOptions[0].textContent.trim()).toBe('Sinal')
+    campo('ln-tipo-pagar').click()
+    await flushPromises()
+    expect(campo('ln-categoria').selectedOptions[0].textContent.trim()).toBe('Sem categoria')
+    expect(document.body.textContent).toContain('Nova despesa')
+  })
+
+  it('edits an expense keeping its stored, now inactive, category', async () => {
+    const despesa = {
+      id: 9, tipo: 'pagar', descricao: 'Uber', valor: 1500.5, vencimento: '2026-03-20', categoria_id: 44,
+      categoria_nome: 'Transporte', cliente_id: null, observacoes: null,
+    }
+    await abrir({ lancamento: despesa })
+    expect(document.body.textContent).toContain('Editar lançamento')
+    expect(campo('ln-valor').value).toBe('1500,5')
+    expect(campo('ln-categoria').selectedOptions[0].textContent.trim()).toBe('Transporte')
+    expect(campo('ln-tipo-receber')).toBeNull()
+    await enviarFormulario('form-lancamento')
+    expect(wrapper.emitted('atualizar')[0]).toEqual([
+      9,
+      { descricao: 'Uber', valor: 1500.5, vencimento: '2026-03-20', categoria_id: 44, cliente_id: null, observacoes: null },
+    ])
+  })
+})
