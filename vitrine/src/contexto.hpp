@@ -9,6 +9,8 @@
 #include "arquivos_guardados.hpp"
 #include "galerias.hpp"
 #include "limite_tentativas.hpp"
+#include "pagamentos.hpp"
+#include "pedidos.hpp"
 
 namespace estudix::vitrine {
 
@@ -22,6 +24,11 @@ struct ContextoVitrine {
   std::string hashFicticio;
   Galerias& galerias;
   ArquivosGuardados& arquivos;
+  Pedidos* pedidos = nullptr;
+  // The payment provider; none while the platform takes no payments. `simulado` is the same object when it
+  // is the simulated one, whose checkout pages are then served.
+  ProvedorPagamento* pagamento = nullptr;
+  ProvedorSimulado* simulado = nullptr;
 };
 
 }  // namespace estudix::vitrine

@@ -18,6 +18,19 @@ struct OpcoesServir {
   int porta = kPortaPadrao;  // 0 lets the system choose a free port
   std::optional<std::filesystem::path> dados;
   std::optional<std::string> urlPublica;
+  bool pagamentoSimulado = false;  // --pagamento simulado
+  bool producao = false;           // --ambiente producao: the simulated provider is refused
+  int comissaoBp = 1000;
+  int taxaBp = 499;
+  bool taxaCliente = false;
+};
+
+// Paid orders made the way a confirmed simulated payment makes them, for benchmarks and checks by hand.
+struct OpcoesSimularPedidos {
+  std::string email;
+  int quantidade = 0;
+  int estornar = 0;
+  std::optional<std::filesystem::path> dados;
 };
 
 struct OpcoesCriarConta {
@@ -35,7 +48,7 @@ struct OpcoesSituacaoConta {
   std::optional<std::filesystem::path> dados;
 };
 
-using Comando = std::variant<OpcoesServir, OpcoesCriarConta, OpcoesSituacaoConta>;
+using Comando = std::variant<OpcoesServir, OpcoesCriarConta, OpcoesSituacaoConta, OpcoesSimularPedidos>;
 
 // A command line that cannot be understood; the message says what is wrong, in Portuguese.
 class ErroDeUso : public std::runtime_error {

@@ -9,6 +9,7 @@
 #include "rotas_api.hpp"
 #include "rotas_galerias.hpp"
 #include "rotas_painel.hpp"
+#include "rotas_pedidos.hpp"
 #include "rotas_publicas.hpp"
 
 namespace estudix::vitrine {
@@ -64,6 +65,7 @@ ServidorVitrine::ServidorVitrine(ContextoVitrine& contexto) {
   registrarRotasPainel(servidor_, contexto);
   registrarRotasGalerias(servidor_, contexto);
   registrarRotasPublicas(servidor_, contexto);
+  if (contexto.pedidos) registrarRotasPedidos(servidor_, contexto);
 }
 
 int ServidorVitrine::abrir(int porta) {
