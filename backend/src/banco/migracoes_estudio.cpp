@@ -6,13 +6,14 @@
 #include "ensaios/ensaios_esquema.hpp"
 #include "financeiro/financeiro_esquema.hpp"
 #include "pacotes/pacotes_esquema.hpp"
+#include "pedidos/pedidos_esquema.hpp"
 #include "presets/presets_esquema.hpp"
 
 namespace estudix::backend {
 
 namespace {
 
-constexpr std::array<banco::Migracao, 7> kMigracoes{{
+constexpr std::array<banco::Migracao, 8> kMigracoes{{
     // The studio profile: a single row, created by the first save.
     {1, R"sql(
       CREATE TABLE estudio (
@@ -35,6 +36,7 @@ constexpr std::array<banco::Migracao, 7> kMigracoes{{
     {5, ensaios::kEsquemaEnsaios},
     {6, presets::kEsquemaPresets},
     {7, financeiro::kEsquemaFinanceiro},
+    {8, pedidos::kEsquemaPedidos},
 }};
 
 }  // namespace

@@ -14,6 +14,7 @@ void registrarRotasDosModulos(Rotas& rotas, Nucleo& nucleo) {
   registrarRotasPresets(rotas);
   registrarRotasFinanceiro(rotas);
   registrarRotasCategoriasFinanceiras(rotas);
+  registrarRotasPedidos(rotas, nucleo);
 }
 
 }  // namespace estudix::backend

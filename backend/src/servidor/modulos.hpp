@@ -17,6 +17,7 @@ void registrarRotasFotos(Rotas& rotas);
 void registrarRotasPresets(Rotas& rotas);
 void registrarRotasFinanceiro(Rotas& rotas);
 void registrarRotasCategoriasFinanceiras(Rotas& rotas);
+void registrarRotasPedidos(Rotas& rotas, Nucleo& nucleo);
 
 void registrarRotasDosModulos(Rotas& rotas, Nucleo& nucleo);
 
