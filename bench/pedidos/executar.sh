@@ -5,6 +5,7 @@
 # Usage: bench/pedidos/executar.sh [BIN_DIR]   (default: build/bin)
 # Last line: sync_10k_s=S incremental_ms=M resumo_ms=M
 set -euo pipefail
+[ -n "${BENCH_DEPURAR:-}" ] && set -x
 raiz="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
 bin="${1:-${ESTUDIX_BIN_DIR:-$raiz/build/bin}}"
 backend="$raiz/build/app/backend/estudix-backend"
@@ -15,7 +16,7 @@ done
 
 pasta="$(mktemp -d)"
 pids=()
-trap 'for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done; rm -rf "$pasta"' EXIT
+trap 'for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done; [ -n "${BENCH_DEPURAR:-}" ] && head -c 600 "$pasta/sync.json" >&2; rm -rf "$pasta"' EXIT
 porta_livre() { python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1",0)); print(s.getsockname()[1])'; }
 ms() { python3 -c "import sys; print(round((float(sys.argv[2]) - float(sys.argv[1])) * 1000, 1))" "$@"; }
 agora() { date +%s.%N; }
@@ -41,8 +42,9 @@ curl -sf "${auth[@]}" "$plataforma/api/v1/galerias/$galeria/versoes" -d "{\"comp
 curl -sf -X PUT -H "Authorization: Bearer $token" --data-binary @"$pasta/foto.jpg" \
   "$plataforma/api/v1/galerias/$galeria/versoes/1/arquivos/$hash" >/dev/null
 curl -sf "${auth[@]}" -d '{}' "$plataforma/api/v1/galerias/$galeria/versoes/1/confirmar" >/dev/null
-echo "criando 10.000 pedidos pagos…" >&2
-"$bin/estudix-vitrine" simular-pedidos --dados "$pasta/vitrine" --email bench@exemplo.test --quantidade 10000 >/dev/null
+quantos="${BENCH_PEDIDOS:-10000}"  # fewer for a quick check by hand
+echo "criando $quantos pedidos pagos…" >&2
+"$bin/estudix-vitrine" simular-pedidos --dados "$pasta/vitrine" --email bench@exemplo.test --quantidade "$quantos" >/dev/null
 
 # An empty desktop signed in to that platform.
 pb=$(porta_livre)
@@ -55,18 +57,18 @@ sessao=$(curl -sf "$local_/auth/login" -H 'Content-Type: application/json' \
   -d '{"email":"bench@exemplo.test","senha":"senha do bench"}' | jq -r .access_token)
 desk=(-H "Authorization: Bearer $sessao")
 
-t0=$(agora); curl -sf -X POST "${desk[@]}" "$local_/pedidos/sincronizar" | jq -e '.novos | length == 10000' >/dev/null; t1=$(agora)
+t0=$(agora); curl -sf -X POST -d "" "${desk[@]}" "$local_/pedidos/sincronizar" | tee "$pasta/sync.json" | jq -e --argjson n "$quantos" '.novos | length == $n' >/dev/null; t1=$(agora)
 sync_s=$(python3 -c "print(round($t1 - $t0, 2))")
 
 "$bin/estudix-vitrine" simular-pedidos --dados "$pasta/vitrine" --email bench@exemplo.test --quantidade 10 >/dev/null
-t0=$(agora); curl -sf -X POST "${desk[@]}" "$local_/pedidos/sincronizar" | jq -e '.novos | length == 10' >/dev/null; t1=$(agora)
+t0=$(agora); curl -sf -X POST -d "" "${desk[@]}" "$local_/pedidos/sincronizar" | jq -e '.novos | length == 10' >/dev/null; t1=$(agora)
 incremental=$(ms "$t0" "$t1")
-t0=$(agora); curl -sf -H "Authorization: Bearer $token" "$plataforma/api/v1/pedidos?desde=10000&limite=500" >/dev/null; t1=$(agora)
+t0=$(agora); curl -sf -H "Authorization: Bearer $token" "$plataforma/api/v1/pedidos?desde=$quantos&limite=500" >/dev/null; t1=$(agora)
 direto=$(ms "$t0" "$t1")
 
 mes=$(date +%m | sed 's/^0//'); ano=$(date +%Y)
 curl -sf "${desk[@]}" "$local_/pedidos/resumo?ano=$ano&mes=$mes" >/dev/null
-t0=$(agora); curl -sf "${desk[@]}" "$local_/pedidos/resumo?ano=$ano&mes=$mes" | jq -e '.qtd_pedidos == 10010' >/dev/null; t1=$(agora)
+t0=$(agora); curl -sf "${desk[@]}" "$local_/pedidos/resumo?ano=$ano&mes=$mes" | jq -e --argjson n "$quantos" '.qtd_pedidos == $n + 10' >/dev/null; t1=$(agora)
 resumo=$(ms "$t0" "$t1")
 
 echo "página do feed direto da plataforma (curl): ${direto} ms"
