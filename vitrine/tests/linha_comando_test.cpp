@@ -43,6 +43,11 @@ TEST(LinhaDeComando, RecusaOQueNaoEntende) {
       {"servir", "--dados", ""},
       {"servir", "--url-publica", "ftp://x"},
       {"criar-conta", "--email", "a@b.co", "--senha", "12345678"},
+      {"servir", "--pagamento", "simulado", "--ambiente", "producao"},
+      {"servir", "--pagamento", "cartao"},
+      {"servir", "--comissao", "10%"},
+      {"simular-pedidos", "--email", "a@b.co"},
+      {"simular-pedidos", "--email", "a@b.co", "--quantidade", "-1"},
   };
   for (const auto& caso : casos) {
     EXPECT_THROW(interpretarLinhaComando(caso), ErroDeUso) << (caso.empty() ? "(vazio)" : caso.back());
