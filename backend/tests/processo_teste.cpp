@@ -156,7 +156,7 @@ constexpr const char* kVitrine = ESTUDIX_VITRINE_EXE;
 constexpr const char* kVitrine = "";
 #endif
 
-VitrineTeste::VitrineTeste(const fs::path& dados) : dados_(dados), porta_(portaLivre()) {
+VitrineTeste::VitrineTeste(const fs::path& dados, int porta) : dados_(dados), porta_(porta ? porta : portaLivre()) {
   processo_ = std::make_unique<Processo>(
       kVitrine, std::vector<std::string>{"servir", "--porta", std::to_string(porta_), "--dados", dados_.string()},
       std::map<std::string, std::string>{});

@@ -79,7 +79,9 @@ class BackendTeste {
 class VitrineTeste {
  public:
   static bool disponivel();
-  explicit VitrineTeste(const std::filesystem::path& dados);
+  // `porta` 0 takes a free port; a restarted platform passes its old one, as the backend keeps the address.
+  explicit VitrineTeste(const std::filesystem::path& dados, int porta = 0);
+  int porta() const { return porta_; }
   void criarConta(const std::string& email, const std::string& senha, const std::string& nome);
   void parar();
   std::string url() const { return "http://127.0.0.1:" + std::to_string(porta_); }

@@ -7,13 +7,14 @@
 #include "financeiro/financeiro_esquema.hpp"
 #include "pacotes/pacotes_esquema.hpp"
 #include "pedidos/pedidos_esquema.hpp"
+#include "publicacao/publicacao_esquema.hpp"
 #include "presets/presets_esquema.hpp"
 
 namespace estudix::backend {
 
 namespace {
 
-constexpr std::array<banco::Migracao, 8> kMigracoes{{
+constexpr std::array<banco::Migracao, 9> kMigracoes{{
     // The studio profile: a single row, created by the first save.
     {1, R"sql(
       CREATE TABLE estudio (
@@ -35,8 +36,9 @@ constexpr std::array<banco::Migracao, 8> kMigracoes{{
     {4, pacotes::kEsquemaPacotes},
     {5, ensaios::kEsquemaEnsaios},
     {6, presets::kEsquemaPresets},
-    {7, financeiro::kEsquemaFinanceiro},
-    {8, pedidos::kEsquemaPedidos},
+    {7, publicacao::kEsquemaPublicacao},
+    {8, financeiro::kEsquemaFinanceiro},
+    {9, pedidos::kEsquemaPedidos},
 }};
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <curl/curl.h>
 
+#include <cstdio>
 #include <memory>
 #include <stdexcept>
 
@@ -30,6 +31,35 @@ RespostaPlataforma semResposta(std::string motivo) {
 
 using CurlPtr = std::unique_ptr<CURL, decltype(&curl_easy_cleanup)>;
 using ListaPtr = std::unique_ptr<curl_slist, decltype(&curl_slist_free_all)>;
+
+// Files move at the speed of the studio's connection: no total limit, but a stalled transfer gives up.
+constexpr long kVelocidadeMinima = 1024;  // bytes per second...
+constexpr long kTempoVelocidadeMinima = 60;  // ...over this many seconds
+
+using ArquivoPtr = std::unique_ptr<std::FILE, decltype(&std::fclose)>;
+
+std::size_t gravarNoArquivo(char* dados, std::size_t tamanho, std::size_t quantos, void* destino) {
+  return std::fwrite(dados, tamanho, quantos, static_cast<std::FILE*>(destino)) * tamanho;
+}
+
+std::size_t lerDoArquivo(char* dados, std::size_t tamanho, std::size_t quantos, void* origem) {
+  return std::fread(dados, tamanho, quantos, static_cast<std::FILE*>(origem)) * tamanho;
+}
+
+void configurarTransferencia(CURL* c, const std::string& url, curl_slist* cabecalhos) {
+  curl_easy_setopt(c, CURLOPT_URL, url.c_str());
+  curl_easy_setopt(c, CURLOPT_HTTPHEADER, cabecalhos);
+  curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "http,https");
+  curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
+  curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT_MS, kTempoConexaoMs);
+  curl_easy_setopt(c, CURLOPT_LOW_SPEED_LIMIT, kVelocidadeMinima);
+  curl_easy_setopt(c, CURLOPT_LOW_SPEED_TIME, kTempoVelocidadeMinima);
+}
+
+ListaPtr cabecalhoDoToken(const std::string& token) {
+  auto autorizacao = "Authorization: Bearer " + token;
+  return ListaPtr(curl_slist_append(nullptr, autorizacao.c_str()), curl_slist_free_all);
+}
 
 }  // namespace
 
@@ -78,6 +108,56 @@ RespostaPlataforma HttpPlataforma::chamar(const std::string& metodo, const std::
   curl_easy_getinfo(c, CURLINFO_RESPONSE_CODE, &resposta.status);
   resposta.corpo = nlohmann::json::parse(recebido, nullptr, /*allow_exceptions=*/false);
   if (resposta.corpo.is_discarded()) resposta.corpo = nullptr;
+  return resposta;
+}
+
+RespostaPlataforma HttpPlataforma::enviarArquivo(const std::string& caminho, const std::filesystem::path& arquivo,
+                                                 const std::string& tokenPlataforma) const {
+  ArquivoPtr entrada(std::fopen(arquivo.c_str(), "rb"), std::fclose);
+  if (!entrada) return semResposta("não foi possível ler " + arquivo.string());
+  CurlPtr curl(curl_easy_init(), curl_easy_cleanup);
+  if (!curl) return semResposta("libcurl sem memória");
+  auto cabecalhos = cabecalhoDoToken(tokenPlataforma);
+  cabecalhos.reset(curl_slist_append(cabecalhos.release(), "Content-Type: application/octet-stream"));
+  cabecalhos.reset(curl_slist_append(cabecalhos.release(), "Expect:"));  // no 100-continue round trip
+  CURL* c = curl.get();
+  configurarTransferencia(c, urlBase_ + caminho, cabecalhos.get());
+  std::string recebido;
+  curl_easy_setopt(c, CURLOPT_UPLOAD, 1L);
+  curl_easy_setopt(c, CURLOPT_READFUNCTION, lerDoArquivo);
+  curl_easy_setopt(c, CURLOPT_READDATA, entrada.get());
+  curl_easy_setopt(c, CURLOPT_INFILESIZE_LARGE, static_cast<curl_off_t>(std::filesystem::file_size(arquivo)));
+  curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, receberCorpo);
+  curl_easy_setopt(c, CURLOPT_WRITEDATA, &recebido);
+  CURLcode resultado = curl_easy_perform(c);
+  if (resultado != CURLE_OK) return semResposta(curl_easy_strerror(resultado));
+  RespostaPlataforma resposta;
+  curl_easy_getinfo(c, CURLINFO_RESPONSE_CODE, &resposta.status);
+  resposta.corpo = nlohmann::json::parse(recebido, nullptr, /*allow_exceptions=*/false);
+  if (resposta.corpo.is_discarded()) resposta.corpo = nullptr;
+  return resposta;
+}
+
+RespostaPlataforma HttpPlataforma::baixarArquivo(const std::string& caminho, const std::filesystem::path& destino,
+                                                 const std::string& tokenPlataforma) const {
+  std::error_code erro;
+  auto jaTem = std::filesystem::exists(destino, erro) ? std::filesystem::file_size(destino, erro) : 0;
+  ArquivoPtr saida(std::fopen(destino.c_str(), "ab"), std::fclose);
+  if (!saida) return semResposta("não foi possível gravar " + destino.string());
+  CurlPtr curl(curl_easy_init(), curl_easy_cleanup);
+  if (!curl) return semResposta("libcurl sem memória");
+  auto cabecalhos = cabecalhoDoToken(tokenPlataforma);
+  CURL* c = curl.get();
+  configurarTransferencia(c, urlBase_ + caminho, cabecalhos.get());
+  curl_easy_setopt(c, CURLOPT_FAILONERROR, 1L);  // an error page must not be appended to the photo
+  if (jaTem > 0) curl_easy_setopt(c, CURLOPT_RESUME_FROM_LARGE, static_cast<curl_off_t>(jaTem));
+  curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, gravarNoArquivo);
+  curl_easy_setopt(c, CURLOPT_WRITEDATA, saida.get());
+  CURLcode resultado = curl_easy_perform(c);
+  RespostaPlataforma resposta;
+  curl_easy_getinfo(c, CURLINFO_RESPONSE_CODE, &resposta.status);
+  if (std::fflush(saida.get()) != 0) return semResposta("falha ao gravar " + destino.string());
+  if (resultado != CURLE_OK && resposta.status < 400) return semResposta(curl_easy_strerror(resultado));
   return resposta;
 }
 

@@ -1,6 +1,9 @@
 #pragma once
 // The backend's HTTP link to the online platform (libcurl). Every call to the platform goes through here,
 // so timeouts, size limits and the meaning of "cannot be reached" are decided in one place.
+#include <cstdint>
+#include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -29,6 +32,15 @@ class HttpPlataforma {
   RespostaPlataforma chamar(const std::string& metodo, const std::string& caminho,
                             const std::optional<nlohmann::json>& corpo,
                             const std::optional<std::string>& tokenPlataforma = std::nullopt) const;
+
+  // PUTs a file's bytes, streamed from disk (never whole in memory); the reply is read as in `chamar`.
+  RespostaPlataforma enviarArquivo(const std::string& caminho, const std::filesystem::path& arquivo,
+                                   const std::string& tokenPlataforma) const;
+
+  // GETs a file into `destino`, streamed to disk. When `destino` already holds the start of it (an earlier,
+  // interrupted download), asks only for the rest. `status` is 200/206 when the whole file is now there.
+  RespostaPlataforma baixarArquivo(const std::string& caminho, const std::filesystem::path& destino,
+                                   const std::string& tokenPlataforma) const;
 
  private:
   std::string urlBase_;

@@ -15,6 +15,7 @@ void registrarRotasDosModulos(Rotas& rotas, Nucleo& nucleo) {
   registrarRotasFinanceiro(rotas);
   registrarRotasCategoriasFinanceiras(rotas);
   registrarRotasPedidos(rotas, nucleo);
+  registrarRotasPublicacao(rotas, nucleo);
 }
 
 }  // namespace estudix::backend

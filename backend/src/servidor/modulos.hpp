@@ -18,6 +18,7 @@ void registrarRotasPresets(Rotas& rotas);
 void registrarRotasFinanceiro(Rotas& rotas);
 void registrarRotasCategoriasFinanceiras(Rotas& rotas);
 void registrarRotasPedidos(Rotas& rotas, Nucleo& nucleo);
+void registrarRotasPublicacao(Rotas& rotas, Nucleo& nucleo);
 
 void registrarRotasDosModulos(Rotas& rotas, Nucleo& nucleo);
 

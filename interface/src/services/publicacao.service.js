@@ -4,6 +4,9 @@ import { chamarApi } from '@/api'
 export const publicacaoService = {
   situacoes: (forcar = false) => chamarApi('GET', forcar ? '/publicacao/situacoes?forcar=true' : '/publicacao/situacoes'),
   alterarSituacao: (id, acao) => chamarApi('POST', `/publicacao/${id}/situacao`, { acao }),
+  estado: (id) => chamarApi('GET', `/publicacao/${id}`),
+  salvarValores: (id) => chamarApi('POST', `/publicacao/${id}/valores`),
+  publicar: (id, categoriaWeb) => chamarApi('POST', `/publicacao/${id}`, { categoria_web: categoriaWeb }),
 }
 
 export default publicacaoService

@@ -1,0 +1,316 @@
+#include "publicacao/publicador.hpp"
+
+#include <sodium.h>
+
+#include <fstream>
+#include <map>
+#include <mutex>
+#include <set>
+#include <thread>
+#include <vector>
+
+#include "comum/http_json.hpp"
+#include "ensaios/ensaios_repositorio.hpp"
+#include "fotos/fotos_repositorio.hpp"
+#include "fotos/operacoes_fotos.hpp"
+
+namespace estudix::publicacao {
+
+namespace {
+
+using http::ErroHttp;
+using http::Json;
+
+std::mutex mutexEmCurso;
+std::set<std::pair<std::int64_t, std::int64_t>> emCurso;  // (account, session)
+
+class FalhaPublicacao : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+std::string hashDoArquivo(const std::filesystem::path& arquivo) {
+  std::ifstream entrada(arquivo, std::ios::binary);
+  if (!entrada) throw FalhaPublicacao("Não foi possível ler " + arquivo.string());
+  crypto_hash_sha256_state estado;
+  crypto_hash_sha256_init(&estado);
+  std::vector<char> bloco(256 * 1024);
+  while (entrada.read(bloco.data(), static_cast<std::streamsize>(bloco.size())) || entrada.gcount() > 0) {
+    crypto_hash_sha256_update(&estado, reinterpret_cast<const unsigned char*>(bloco.data()),
+                              static_cast<unsigned long long>(entrada.gcount()));
+  }
+  unsigned char resumo[crypto_hash_sha256_BYTES];
+  crypto_hash_sha256_final(&estado, resumo);
+  char hex[crypto_hash_sha256_BYTES * 2 + 1];
+  sodium_bin2hex(hex, sizeof hex, resumo, sizeof resumo);
+  return hex;
+}
+
+struct ArquivoPreparado {
+  std::filesystem::path caminho;
+  std::string sha256;
+  std::int64_t bytes = 0;
+};
+
+ArquivoPreparado preparado(const std::filesystem::path& caminho) {
+  std::error_code erro;
+  auto bytes = std::filesystem::file_size(caminho, erro);
+  if (erro) throw FalhaPublicacao("Arquivo não encontrado: " + caminho.string());
+  return {caminho, hashDoArquivo(caminho), static_cast<std::int64_t>(bytes)};
+}
+
+struct FotoPreparada {
+  const fotos::Foto* foto;
+  ArquivoPreparado prova;
+  ArquivoPreparado original;
+};
+
+Json declarado(const ArquivoPreparado& arquivo) { return Json{{"sha256", arquivo.sha256}, {"bytes", arquivo.bytes}}; }
+
+template <class T>
+Json ouNulo(const std::optional<T>& valor) {
+  return valor ? Json(*valor) : Json(nullptr);
+}
+
+class Publicacao {
+ public:
+  Publicacao(PedidoPublicacao pedido, ensaios::Ensaio ensaio, std::vector<fotos::Foto> fotos)
+      : p_(std::move(pedido)), ensaio_(std::move(ensaio)), fotos_(std::move(fotos)) {}
+
+  void executar() {
+    try {
+      auto preparadas = preparar();
+      auto galeria = enviar(preparadas);
+      confirmar(galeria);
+    } catch (const std::exception& falha) {
+      atualizar([&](EstadoPublicacao& e) {
+        e.fase = "erro";
+        e.erro = falha.what();
+      });
+    }
+    std::lock_guard trava(mutexEmCurso);
+    emCurso.erase({p_.contaId, p_.ensaioId});
+  }
+
+ private:
+  template <class F>
+  void atualizar(F&& mudar) {
+    p_.banco.transacao([&](banco::Conexao& conexao) {
+      auto estado = lerEstado(conexao, p_.ensaioId);
+      mudar(estado);
+      gravarEstado(conexao, p_.ensaioId, estado);
+    });
+  }
+
+  void fase(const std::string& nome, std::int64_t feitos, std::int64_t total) {
+    atualizar([&](EstadoPublicacao& e) {
+      e.fase = nome;
+      e.feitos = feitos;
+      e.total = total;
+      e.erro.reset();
+    });
+  }
+
+  bool entrega() const { return ensaio_.venda.modo == "entrega"; }
+
+  // The full photo is what the export gives (a JPEG copied as is, a RAW developed), each in a folder of its
+  // own so that two originals with one name never meet.
+  std::vector<FotoPreparada> preparar() {
+    auto pasta = p_.pastaConta / "publicacao" / std::to_string(p_.ensaioId);
+    std::vector<FotoPreparada> preparadas;
+    fotos::Local local{p_.contaId, p_.banco, p_.pastaConta};
+    for (std::size_t i = 0; i < fotos_.size(); ++i) {
+      const auto& foto = fotos_[i];
+      auto destino = pasta / std::to_string(foto.id);
+      std::filesystem::create_directories(destino);
+      auto resultado = fotos::exportar(local, p_.ensaioId, destino, {foto.id});
+      std::string arquivo;
+      for (const char* lista : {"exportadas", "ja_existiam"}) {
+        for (const auto& item : resultado.at(lista)) arquivo = item.at("arquivo");
+      }
+      if (arquivo.empty()) {
+        std::string motivo = resultado.at("erros").empty() ? "a foto não pôde ser preparada"
+                                                           : resultado.at("erros")[0].value("erro", "");
+        throw FalhaPublicacao("Foto " + std::filesystem::path(foto.arquivoOriginal).filename().string() + ": " + motivo);
+      }
+      const auto& prova = entrega() ? foto.prova : foto.provaMarcada;
+      if (!prova) throw FalhaPublicacao("A foto " + std::to_string(foto.id) + " não tem prévia.");
+      preparadas.push_back({&foto, preparado(*prova), preparado(arquivo)});
+      fase("preparando", static_cast<std::int64_t>(i + 1), static_cast<std::int64_t>(fotos_.size()));
+    }
+    return preparadas;
+  }
+
+  backend::RespostaPlataforma chamar(const std::string& metodo, const std::string& caminho, const Json& corpo) {
+    auto resposta = p_.plataforma.chamar(metodo, caminho, corpo, p_.tokenPlataforma);
+    if (resposta.status < 200 || resposta.status >= 300) throw FalhaPublicacao(motivoDaPlataforma(resposta));
+    return resposta;
+  }
+
+  Json manifesto(const std::vector<FotoPreparada>& preparadas) const {
+    Json lista = Json::array();
+    for (const auto& item : preparadas) {
+      lista.push_back({{"foto_id", item.foto->id},
+                       {"nome_arquivo", item.original.caminho.filename().string()},
+                       {"numero_identificacao", ouNulo(item.foto->numeroIdentificacao)},
+                       {"prova", declarado(item.prova)},
+                       {"original", declarado(item.original)}});
+    }
+    const auto& v = ensaio_.venda;
+    return Json{{"computador_id", p_.computador.id},
+                {"computador", p_.computador.nome},
+                {"titulo", ensaio_.titulo},
+                {"categoria", ensaio_.categoria},
+                {"categoria_web", p_.categoriaWeb},
+                {"modo_venda", v.modo},
+                {"fotos_incluidas", ouNulo(v.fotosIncluidas)},
+                {"preco_pacote_centavos", ouNulo(v.precoPacoteCentavos)},
+                {"preco_foto_extra_centavos", ouNulo(v.precoFotoExtraCentavos)},
+                {"data_sessao", ouNulo(ensaio_.dataSessao)},
+                {"local", ouNulo(ensaio_.local)},
+                {"descricao", ouNulo(ensaio_.descricao)},
+                {"fotos", lista}};
+  }
+
+  std::int64_t galeria() {
+    auto estado = p_.banco.ler([&](banco::Conexao& c) { return lerEstado(c, p_.ensaioId); });
+    if (estado.galeriaId) return *estado.galeriaId;
+    auto criada = chamar("POST", "/api/v1/galerias", Json::object());
+    std::int64_t id = criada.corpo.at("id");
+    atualizar([&](EstadoPublicacao& e) {
+      e.galeriaId = id;
+      e.linkPublico = criada.corpo.value("link_publico", "");
+    });
+    return id;
+  }
+
+  std::pair<std::int64_t, int> enviar(const std::vector<FotoPreparada>& preparadas) {
+    fase("enviando", 0, 0);
+    auto id = galeria();
+    auto base = "/api/v1/galerias/" + std::to_string(id);
+    auto versao = chamar("POST", base + "/versoes", manifesto(preparadas));
+    int numero = versao.corpo.at("versao");
+    std::map<std::string, std::filesystem::path> porHash;
+    for (const auto& item : preparadas) {
+      porHash[item.prova.sha256] = item.prova.caminho;
+      porHash[item.original.sha256] = item.original.caminho;
+    }
+    const auto& faltando = versao.corpo.at("faltando");
+    fase("enviando", 0, static_cast<std::int64_t>(faltando.size()));
+    std::int64_t feitos = 0;
+    for (const auto& hash : faltando) {
+      auto resposta = p_.plataforma.enviarArquivo(
+          base + "/versoes/" + std::to_string(numero) + "/arquivos/" + hash.get<std::string>(),
+          porHash.at(hash.get<std::string>()), p_.tokenPlataforma);
+      if (resposta.status != 200 && resposta.status != 201) throw FalhaPublicacao(motivoDaPlataforma(resposta));
+      fase("enviando", ++feitos, static_cast<std::int64_t>(faltando.size()));
+    }
+    return {id, numero};
+  }
+
+  void confirmar(std::pair<std::int64_t, int> versao) {
+    fase("confirmando", 1, 1);  // a total above 0 keeps the bar at its confirming mark
+    auto resposta = chamar("POST",
+                           "/api/v1/galerias/" + std::to_string(versao.first) + "/versoes/" +
+                               std::to_string(versao.second) + "/confirmar",
+                           Json::object());
+    const auto& g = resposta.corpo;
+    p_.banco.transacao([&](banco::Conexao& conexao) {
+      auto e = lerEstado(conexao, p_.ensaioId);
+      e.fase = "concluida";
+      e.feitos = e.total = 0;
+      e.erro.reset();
+      e.linkPublico = g.value("link_publico", "");
+      e.codigoAcesso = g.at("codigo_acesso").is_string() ? std::optional(g.at("codigo_acesso").get<std::string>())
+                                                         : std::nullopt;
+      e.categoriaWeb = p_.categoriaWeb;
+      e.publicadaEm = g.value("publicada_em", "");
+      gravarEstado(conexao, p_.ensaioId, e);
+      // Publishing moves a session still in production to `publicado`; later stages stay where they are.
+      conexao
+          .preparar("UPDATE ensaios SET status = 'publicado' WHERE id = ? AND status IN "
+                    "('rascunho', 'fotos_importadas', 'em_edicao')")
+          .com(p_.ensaioId)
+          .executar();
+    });
+  }
+
+  PedidoPublicacao p_;
+  ensaios::Ensaio ensaio_;
+  std::vector<fotos::Foto> fotos_;
+};
+
+}  // namespace
+
+std::string motivoDaPlataforma(const backend::RespostaPlataforma& resposta) {
+  if (resposta.falhaDeTransporte) return "A vitrine não respondeu (" + *resposta.falhaDeTransporte + ").";
+  if (resposta.corpo.is_object() && resposta.corpo.contains("detail") && resposta.corpo.at("detail").is_string()) {
+    return resposta.corpo.at("detail").get<std::string>();
+  }
+  return "A vitrine respondeu " + std::to_string(resposta.status) + ".";
+}
+
+bool publicacaoEmCurso(std::int64_t contaId, std::int64_t ensaioId) {
+  std::lock_guard trava(mutexEmCurso);
+  return emCurso.count({contaId, ensaioId}) > 0;
+}
+
+EstadoPublicacao estadoAtual(banco::Banco& banco, std::int64_t contaId, std::int64_t ensaioId) {
+  bool rodando = publicacaoEmCurso(contaId, ensaioId);
+  return banco.transacao([&](banco::Conexao& conexao) {
+    auto estado = lerEstado(conexao, ensaioId);
+    if (emAndamento(estado.fase) && !rodando) {
+      estado.fase = "erro";
+      estado.erro = "A publicação foi interrompida (o Estudix foi fechado). Tente de novo.";
+      gravarEstado(conexao, ensaioId, estado);
+    }
+    return estado;
+  });
+}
+
+EstadoPublicacao iniciarPublicacao(const PedidoPublicacao& pedido) {
+  auto [ensaio, lista] = pedido.banco.ler([&](banco::Conexao& conexao) {
+    auto ensaio = ensaios::obterEnsaio(conexao, pedido.ensaioId);
+    if (!ensaio) throw ErroHttp(404, "Ensaio não encontrado", "ensaio_nao_encontrado");
+    return std::pair(std::move(*ensaio), fotos::listarFotos(conexao, pedido.ensaioId));
+  });
+  if (lista.empty()) throw ErroHttp(409, "O ensaio não tem fotos para publicar.", "sem_fotos");
+  if (ensaio.venda.modo != "entrega") {
+    std::size_t semMarca = 0;
+    for (const auto& foto : lista) semMarca += foto.provaMarcada ? 0 : 1;
+    if (semMarca > 0) {
+      throw ErroHttp(409,
+                     std::to_string(semMarca) + (semMarca == 1 ? " foto está" : " fotos estão") +
+                         " sem marca d'água. Aplique a marca antes de publicar: a vitrine só mostra provas marcadas.",
+                     "fotos_sem_marca");
+    }
+  }
+  {
+    std::lock_guard trava(mutexEmCurso);
+    if (!emCurso.insert({pedido.contaId, pedido.ensaioId}).second) {
+      throw ErroHttp(409, "Este ensaio já está sendo publicado.", "publicacao_em_andamento");
+    }
+  }
+  EstadoPublicacao estado;
+  try {
+    estado = pedido.banco.transacao([&](banco::Conexao& conexao) {
+      auto e = lerEstado(conexao, pedido.ensaioId);
+      e.fase = "preparando";
+      e.feitos = 0;
+      e.total = static_cast<std::int64_t>(lista.size());
+      e.erro.reset();
+      gravarEstado(conexao, pedido.ensaioId, e);
+      return e;
+    });
+  } catch (...) {
+    std::lock_guard trava(mutexEmCurso);
+    emCurso.erase({pedido.contaId, pedido.ensaioId});
+    throw;
+  }
+  std::thread([publicacao = std::make_shared<Publicacao>(pedido, std::move(ensaio), std::move(lista))] {
+    publicacao->executar();
+  }).detach();
+  return estado;
+}
+
+}  // namespace estudix::publicacao

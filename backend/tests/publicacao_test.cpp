@@ -1,0 +1,161 @@
+// Publishing a session to the real platform: the worker's phases, the refusals, the web state and the platform's
+// own refusals reaching the page.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
+
+#include "estudio_com_sessao.hpp"
+#include "imagem/fixtures.hpp"
+#include "processo_teste.hpp"
+
+namespace teste {
+namespace {
+
+namespace fs = std::filesystem;
+
+class PublicacaoTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!VitrineTeste::disponivel()) GTEST_SKIP() << "estudix-vitrine não faz parte desta construção";
+    vitrine_ = std::make_unique<VitrineTeste>(dadosVitrine_.caminho);
+    vitrine_->criarConta("ana@estudio.test", "senha-forte-123", "Ana Fotógrafa");
+    backend_ = std::make_unique<BackendTeste>(dadosBackend_.caminho, vitrine_->url());
+    auto r = backend_->entrar("ana@estudio.test", "senha-forte-123");
+    ASSERT_EQ(r.status, 200) << r.texto;
+    token_ = r.corpo.value("access_token", "");
+  }
+
+  Resposta pedir(const std::string& metodo, const std::string& caminho, const Json& corpo = nullptr) {
+    return corpo.is_null() ? backend_->pedir(metodo, caminho, token_) : backend_->pedirJson(metodo, caminho, token_, corpo);
+  }
+
+  // A session of `n` photos, marked when `marcar`.
+  std::int64_t ensaioComFotos(const std::string& modo, int n, bool marcar) {
+    Json corpo{{"categoria", "evento"}, {"titulo", "Corrida 10 km"}, {"modo_venda", modo}};
+    if (modo == "avulso") corpo["preco_foto_extra"] = 15;
+    auto criado = pedir("POST", "/ensaios/", corpo);
+    EXPECT_EQ(criado.status, 201) << criado.texto;
+    std::int64_t id = criado.corpo["id"];
+    auto pasta = cartao_ / ("e" + std::to_string(id));
+    fs::create_directories(pasta);
+    for (int i = 0; i < n; ++i) {
+      fixtures::gravarJpeg(pasta / ("IMG_" + std::to_string(i) + ".jpg"),
+                           fixtures::lisa(320, 240, fixtures::Rgb{static_cast<std::uint8_t>(40 * i), 90, 200}));
+    }
+    if (n > 0) EXPECT_EQ(pedir("POST", "/fotos/importar", Json{{"ensaio_id", id}, {"pasta", pasta.string()}}).status, 200);
+    if (marcar) {
+      auto preset = pedir("POST", "/presets/", Json{{"nome", "P" + std::to_string(id)}, {"tipo", "texto"}, {"texto", "ESTUDIX"},
+                                                  {"tamanho", 40}, {"cor", "#ffffff"}, {"opacidade", 1.0},
+                                                  {"posicao", "centro"}, {"margem", 0}});
+      auto r = pedir("POST", "/fotos/ensaio/" + std::to_string(id) + "/marca-dagua", Json{{"preset_id", preset.corpo["id"]}});
+      EXPECT_EQ(r.status, 200) << r.texto;
+    }
+    return id;
+  }
+
+  Json esperarFim(std::int64_t id) {
+    for (int i = 0; i < 300; ++i) {
+      auto estado = pedir("GET", "/publicacao/" + std::to_string(id));
+      auto fase = estado.corpo.value("fase", Json(nullptr));
+      if (fase != "preparando" && fase != "enviando" && fase != "confirmando") return estado.corpo;
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    ADD_FAILURE() << "a publicação não terminou";
+    return nullptr;
+  }
+
+  PastaTemporaria dadosVitrine_, dadosBackend_;
+  fixtures::Pasta cartao_;
+  std::unique_ptr<VitrineTeste> vitrine_;
+  std::unique_ptr<BackendTeste> backend_;
+  std::string token_;
+};
+
+TEST_F(PublicacaoTest, PublicaAvulsoEAcompanhaSituacaoEValores) {
+  auto id = ensaioComFotos("avulso", 3, true);
+  auto inicio = pedir("POST", "/publicacao/" + std::to_string(id), Json{{"categoria_web", "CORRIDA_RUA"}});
+  ASSERT_EQ(inicio.status, 200) << inicio.texto;
+  EXPECT_EQ(inicio.corpo["fase"], "preparando");
+  auto fim = esperarFim(id);
+  ASSERT_EQ(fim["fase"], "concluida") << fim;
+  EXPECT_TRUE(fim["codigo_acesso"].is_null());
+  EXPECT_EQ(fim["categoria_web"], "CORRIDA_RUA");
+  EXPECT_EQ(pedir("GET", "/ensaios/" + std::to_string(id)).corpo["status"], "publicado");
+
+  // The client's page shows the three proofs.
+  std::string link = fim["link_publico"];
+  httplib::Client navegador(vitrine_->url());
+  auto pagina = navegador.Get(link.substr(link.find("/g/")));
+  ASSERT_TRUE(pagina);
+  EXPECT_EQ(pagina->status, 200);
+  EXPECT_NE(pagina->body.find("3 fotos"), std::string::npos);
+
+  auto mapa = pedir("GET", "/publicacao/situacoes?forcar=true").corpo;
+  EXPECT_EQ(mapa["online"], true);
+  EXPECT_EQ(mapa["conta_status"], "ATIVA");
+  EXPECT_EQ(mapa["ensaios"][std::to_string(id)]["situacao"], "no_ar");
+  EXPECT_TRUE(mapa["ensaios"][std::to_string(id)]["outro_computador"].is_null());
+
+  auto pausa = pedir("POST", "/publicacao/" + std::to_string(id) + "/situacao", Json{{"acao", "pausar"}});
+  ASSERT_EQ(pausa.status, 200) << pausa.texto;
+  EXPECT_EQ(pausa.corpo["situacao"], "pausada");
+  auto repetida = pedir("POST", "/publicacao/" + std::to_string(id) + "/situacao", Json{{"acao", "pausar"}});
+  EXPECT_EQ(repetida.status, 409);
+  EXPECT_EQ(repetida.corpo["codigo"], "transicao_invalida");
+
+  // New prices go online at once; a changed mode is the platform's refusal, not a success.
+  ASSERT_EQ(pedir("PATCH", "/ensaios/" + std::to_string(id), Json{{"modo_venda", "avulso"}, {"preco_foto_extra", 20}}).status, 200);
+  EXPECT_EQ(pedir("POST", "/publicacao/" + std::to_string(id) + "/valores").status, 200);
+  ASSERT_EQ(pedir("PATCH", "/ensaios/" + std::to_string(id), Json{{"modo_venda", "entrega"}, {"preco_foto_extra", nullptr}}).status, 200);
+  auto recusa = pedir("POST", "/publicacao/" + std::to_string(id) + "/valores");
+  EXPECT_EQ(recusa.status, 409);
+  EXPECT_EQ(recusa.corpo["codigo"], "modo_diferente");
+
+  auto aviso = pedir("GET", "/nuvem/ensaios/" + std::to_string(id) + "/aviso").corpo;
+  EXPECT_EQ(aviso["outro_computador"], false);
+}
+
+TEST_F(PublicacaoTest, RecusaEnsaioSemFotosOuComFotosSemMarca) {
+  struct Caso {
+    std::string modo;
+    int fotos;
+    bool marcar;
+    std::string codigo;
+  };
+  for (const auto& caso : std::vector<Caso>{{"avulso", 0, false, "sem_fotos"},
+                                            {"entrega", 0, false, "sem_fotos"},
+                                            {"avulso", 2, false, "fotos_sem_marca"},
+                                            {"pacote", 1, false, "fotos_sem_marca"}}) {
+    SCOPED_TRACE(caso.modo + " " + caso.codigo);
+    auto id = ensaioComFotos(caso.modo == "pacote" ? "entrega" : caso.modo, caso.fotos, caso.marcar);
+    if (caso.modo == "pacote") {
+      pedir("PATCH", "/ensaios/" + std::to_string(id),
+            Json{{"modo_venda", "pacote"}, {"fotos_incluidas", 5}, {"preco_pacote", 100}, {"preco_foto_extra", nullptr}});
+    }
+    auto r = pedir("POST", "/publicacao/" + std::to_string(id), Json{{"categoria_web", "OUTRO"}});
+    EXPECT_EQ(r.status, 409) << r.texto;
+    EXPECT_EQ(r.corpo["codigo"], caso.codigo);
+    EXPECT_NE(r.corpo.value("detail", ""), "");
+  }
+}
+
+TEST_F(PublicacaoTest, VitrineForaDoArTerminaEmErroETentarDeNovoConclui) {
+  auto id = ensaioComFotos("entrega", 4, false);
+  int porta = vitrine_->porta();
+  vitrine_->parar();
+  ASSERT_EQ(pedir("POST", "/publicacao/" + std::to_string(id), Json{{"categoria_web", "OUTRO"}}).status, 200);
+  auto fim = esperarFim(id);
+  EXPECT_EQ(fim["fase"], "erro");
+  EXPECT_NE(fim.value("erro", ""), "");
+  EXPECT_EQ(pedir("GET", "/publicacao/situacoes").corpo["online"], false);
+
+  vitrine_ = std::make_unique<VitrineTeste>(dadosVitrine_.caminho, porta);
+  ASSERT_EQ(pedir("POST", "/publicacao/" + std::to_string(id), Json{{"categoria_web", "OUTRO"}}).status, 200);
+  fim = esperarFim(id);
+  ASSERT_EQ(fim["fase"], "concluida") << fim;
+  EXPECT_EQ(fim["codigo_acesso"].get<std::string>().size(), 8u);
+}
+
+}  // namespace
+}  // namespace teste
