@@ -198,6 +198,32 @@ PlataformaSimulada::PlataformaSimulada() {
                   {"perfil", {{"id", conta->second.id}, {"nome", conta->second.nome}, {"email", conta->first}}}};
     res.set_content(resposta.dump(), "application/json");
   });
+  servidor_.Get("/api/v1/pedidos", [this](const httplib::Request& req, httplib::Response& res) {
+    if (modo_.load() != Modo::Normal) {
+      res.status = 503;
+      return;
+    }
+    if (!req.get_header_value("Authorization").starts_with("Bearer token-da-plataforma-")) {
+      res.status = 401;
+      return;
+    }
+    const auto desde = std::stoll(req.has_param("desde") ? req.get_param_value("desde") : "0");
+    const auto limite = std::stoll(req.has_param("limite") ? req.get_param_value("limite") : "500");
+    std::lock_guard trava(mutex_);
+    Json pagina = Json::array();
+    std::int64_t ate = desde;
+    bool mais = false;
+    for (const auto& pedido : pedidos_) {
+      if (pedido.at("seq").get<std::int64_t>() <= desde) continue;
+      if (static_cast<std::int64_t>(pagina.size()) == limite) {
+        mais = true;
+        break;
+      }
+      pagina.push_back(pedido);
+      ate = pedido.at("seq");
+    }
+    res.set_content(Json{{"pedidos", pagina}, {"ate", ate}, {"mais", mais}}.dump(), "application/json");
+  });
   porta_ = servidor_.bind_to_any_port("127.0.0.1");
   linha_ = std::thread([this] { servidor_.listen_after_bind(); });
 }

@@ -103,6 +103,11 @@ class PlataformaSimulada {
   ~PlataformaSimulada();
   void conta(const std::string& email, const std::string& senha, int id, const std::string& nome);
   void modo(Modo modo) { modo_ = modo; }
+  // The order feed it serves (records as the platform's feed gives them, each with its `seq`).
+  void pedidos(std::vector<Json> lista) {
+    std::lock_guard trava(mutex_);
+    pedidos_ = std::move(lista);
+  }
   std::string url() const { return "http://127.0.0.1:" + std::to_string(porta_); }
 
  private:
@@ -117,6 +122,7 @@ class PlataformaSimulada {
   std::atomic<Modo> modo_{Modo::Normal};
   std::mutex mutex_;
   std::map<std::string, Conta> contas_;
+  std::vector<Json> pedidos_;
 };
 
 }  // namespace teste

@@ -10,6 +10,8 @@
 #include "arquivos_guardados.hpp"
 #include "comum/limite_tentativas.hpp"
 #include "galerias.hpp"
+#include "pagamentos.hpp"
+#include "pedidos.hpp"
 
 namespace estudix::vitrine {
 
@@ -27,6 +29,11 @@ struct ContextoVitrine {
   std::optional<std::string> proxyConfiavel;
   Galerias& galerias;
   ArquivosGuardados& arquivos;
+  Pedidos* pedidos = nullptr;
+  // The payment provider; none while the platform takes no payments. `simulado` is the same object when it
+  // is the simulated one, whose checkout pages are then served.
+  ProvedorPagamento* pagamento = nullptr;
+  ProvedorSimulado* simulado = nullptr;
 };
 
 }  // namespace estudix::vitrine

@@ -107,6 +107,54 @@ CREATE TABLE acessos_galeria (
   expira_em INTEGER NOT NULL
 );
 )SQL"},
+    // Orders. `seq` is the account's feed position, given when an order becomes paid or refunded, inside the
+    // same transaction as the change: the desktop reads the feed by it, never by time. One live choice per
+    // package gallery: the gallery link is public, so the free choice is not spendable twice.
+    {3, R"SQL(
+ALTER TABLE contas ADD COLUMN seq_pedidos INTEGER NOT NULL DEFAULT 0;
+CREATE TABLE pedidos (
+  id INTEGER PRIMARY KEY AUTOINCREMENT,
+  conta_id INTEGER NOT NULL REFERENCES contas(id),
+  galeria_id INTEGER NOT NULL REFERENCES galerias(id),
+  tipo TEXT NOT NULL CHECK (tipo IN ('avulso', 'pacote')),
+  status TEXT NOT NULL CHECK (status IN ('aguardando', 'pago', 'recusado', 'expirado', 'estornado')),
+  comprador_nome TEXT NOT NULL,
+  comprador_email TEXT NOT NULL,
+  comprador_whatsapp TEXT,
+  subtotal INTEGER NOT NULL,
+  desconto INTEGER NOT NULL,
+  comissao INTEGER NOT NULL,
+  taxa INTEGER NOT NULL,
+  repasse INTEGER NOT NULL,
+  total INTEGER NOT NULL,
+  taxa_cliente INTEGER NOT NULL,
+  cobranca TEXT UNIQUE,
+  entrega_hash TEXT NOT NULL UNIQUE,
+  seq INTEGER,
+  criado_em INTEGER NOT NULL,
+  expira_em INTEGER NOT NULL,
+  pago_em INTEGER,
+  estornado_em INTEGER,
+  CHECK (subtotal - desconto - comissao - repasse = CASE WHEN taxa_cliente THEN 0 ELSE taxa END),
+  CHECK (total = subtotal - desconto + CASE WHEN taxa_cliente THEN taxa ELSE 0 END)
+);
+CREATE UNIQUE INDEX pedidos_por_seq ON pedidos(conta_id, seq) WHERE seq IS NOT NULL;
+CREATE UNIQUE INDEX uma_selecao_por_galeria ON pedidos(galeria_id)
+  WHERE tipo = 'pacote' AND status IN ('aguardando', 'pago', 'estornado');
+CREATE INDEX pedidos_aguardando ON pedidos(status, expira_em);
+CREATE TABLE itens_pedido (
+  pedido_id INTEGER NOT NULL REFERENCES pedidos(id),
+  foto_versao_id INTEGER NOT NULL REFERENCES fotos_versao(id),
+  incluida INTEGER NOT NULL,
+  preco INTEGER NOT NULL,
+  PRIMARY KEY (pedido_id, foto_versao_id)
+);
+CREATE TABLE cobrancas_simuladas (
+  id TEXT PRIMARY KEY,
+  valor INTEGER NOT NULL,
+  estado TEXT NOT NULL CHECK (estado IN ('pendente', 'aprovada', 'recusada', 'estornada'))
+);
+)SQL"},
 };
 
 }  // namespace

@@ -52,9 +52,43 @@ std::optional<std::filesystem::path> pastaOpcional(const auto& opcoes) {
   return valor ? std::optional<std::filesystem::path>(*valor) : std::nullopt;
 }
 
+int lerInteiro(std::string_view texto, std::string_view nome, int minimo, int maximo) {
+  int valor = 0;
+  auto [fim, erro] = std::from_chars(texto.data(), texto.data() + texto.size(), valor);
+  if (erro != std::errc{} || fim != texto.data() + texto.size() || valor < minimo || valor > maximo) {
+    throw ErroDeUso("valor inválido de " + std::string(nome) + ": " + std::string(texto));
+  }
+  return valor;
+}
+
+bool lerSimNao(const auto& opcoes, std::string_view nome, bool padrao) {
+  auto valor = opcional(opcoes, nome);
+  if (!valor) return padrao;
+  if (*valor != "sim" && *valor != "nao") throw ErroDeUso(std::string(nome) + " deve ser sim ou nao");
+  return *valor == "sim";
+}
+
+void lerVendas(const auto& opcoes, OpcoesServir& servir) {
+  if (auto pagamento = opcional(opcoes, "--pagamento")) {
+    if (*pagamento != "simulado" && *pagamento != "nenhum") throw ErroDeUso("--pagamento deve ser simulado ou nenhum");
+    servir.pagamentoSimulado = *pagamento == "simulado";
+  }
+  if (auto ambiente = opcional(opcoes, "--ambiente")) {
+    if (*ambiente != "producao" && *ambiente != "desenvolvimento")
+      throw ErroDeUso("--ambiente deve ser producao ou desenvolvimento");
+    servir.producao = *ambiente == "producao";
+  }
+  if (servir.producao && servir.pagamentoSimulado) throw ErroDeUso("o pagamento simulado não roda em produção");
+  if (auto comissao = opcional(opcoes, "--comissao")) servir.comissaoBp = lerInteiro(*comissao, "--comissao", 0, 5000);
+  if (auto taxa = opcional(opcoes, "--taxa")) servir.taxaBp = lerInteiro(*taxa, "--taxa", 0, 5000);
+  servir.taxaCliente = lerSimNao(opcoes, "--taxa-cliente", false);
+}
+
 OpcoesServir interpretarServir(std::span<const std::string_view> argumentos) {
-  auto opcoes = lerOpcoes(argumentos, {"--porta", "--dados", "--url-publica", "--proxy-confiavel"});
+  auto opcoes = lerOpcoes(argumentos, {"--porta", "--dados", "--url-publica", "--proxy-confiavel", "--pagamento",
+                                       "--ambiente", "--comissao", "--taxa", "--taxa-cliente"});
   OpcoesServir servir;
+  lerVendas(opcoes, servir);
   if (auto porta = opcional(opcoes, "--porta")) servir.porta = lerPorta(*porta);
   servir.dados = pastaOpcional(opcoes);
   servir.urlPublica = opcional(opcoes, "--url-publica");
@@ -91,6 +125,15 @@ OpcoesSituacaoConta interpretarSituacaoConta(std::span<const std::string_view> a
   return situacao;
 }
 
+OpcoesSimularPedidos interpretarSimularPedidos(std::span<const std::string_view> argumentos) {
+  auto opcoes = lerOpcoes(argumentos, {"--email", "--quantidade", "--estornar", "--dados"});
+  OpcoesSimularPedidos simular{obrigatoria(opcoes, "--email"),
+                               lerInteiro(obrigatoria(opcoes, "--quantidade"), "--quantidade", 0, 1000000), 0,
+                               pastaOpcional(opcoes)};
+  if (auto estornar = opcional(opcoes, "--estornar")) simular.estornar = lerInteiro(*estornar, "--estornar", 0, 1000000);
+  return simular;
+}
+
 }  // namespace
 
 Comando interpretarLinhaComando(std::span<const std::string_view> argumentos) {
@@ -100,16 +143,24 @@ Comando interpretarLinhaComando(std::span<const std::string_view> argumentos) {
   if (comando == "servir") return interpretarServir(resto);
   if (comando == "criar-conta") return interpretarCriarConta(resto);
   if (comando == "situacao-conta") return interpretarSituacaoConta(resto);
+  if (comando == "simular-pedidos") return interpretarSimularPedidos(resto);
   throw ErroDeUso("comando desconhecido: " + std::string(comando));
 }
 
 std::string textoDeUso() {
   return "Uso:\n"
-         "  estudix-vitrine servir [--porta N] [--dados PASTA] [--url-publica URL] [--proxy-confiavel IP]\n"
+         "  estudix-vitrine servir [--porta N] [--dados PASTA] [--url-publica URL] [--proxy-confiavel IP]
+"
+         "      [--pagamento simulado|nenhum] [--ambiente producao|desenvolvimento] [--comissao BP] [--taxa BP]
+"
+         "      [--taxa-cliente sim|nao]
+"
          "  estudix-vitrine criar-conta --email E --nome N [--dados PASTA]   (senha na entrada padrão ou em "
-         "ESTUDIX_VITRINE_SENHA)\n"
+         "ESTUDIX_VITRINE_SENHA)
+"
          "  estudix-vitrine situacao-conta --email E [--status ATIVA|BLOQUEADA] [--vendas-ativas sim|nao] "
-         "[--dados PASTA]\n";
+         "[--dados PASTA]\n"
+         "  estudix-vitrine simular-pedidos --email E --quantidade N [--estornar K] [--dados PASTA]\n";
 }
 
 }  // namespace estudix::vitrine

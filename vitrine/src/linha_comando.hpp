@@ -19,6 +19,19 @@ struct OpcoesServir {
   std::optional<std::filesystem::path> dados;
   std::optional<std::string> urlPublica;
   std::optional<std::string> proxyConfiavel;  // address of the reverse proxy in front, if any
+  bool pagamentoSimulado = false;  // --pagamento simulado
+  bool producao = false;           // --ambiente producao: the simulated provider is refused
+  int comissaoBp = 1000;
+  int taxaBp = 499;
+  bool taxaCliente = false;
+};
+
+// Paid orders made the way a confirmed simulated payment makes them, for benchmarks and checks by hand.
+struct OpcoesSimularPedidos {
+  std::string email;
+  int quantidade = 0;
+  int estornar = 0;
+  std::optional<std::filesystem::path> dados;
 };
 
 // The password is not an option: another user's `ps` reads a command line. It comes from standard input
@@ -39,7 +52,7 @@ struct OpcoesSituacaoConta {
   std::optional<std::filesystem::path> dados;
 };
 
-using Comando = std::variant<OpcoesServir, OpcoesCriarConta, OpcoesSituacaoConta>;
+using Comando = std::variant<OpcoesServir, OpcoesCriarConta, OpcoesSituacaoConta, OpcoesSimularPedidos>;
 
 // A command line that cannot be understood; the message says what is wrong, in Portuguese.
 class ErroDeUso : public std::runtime_error {

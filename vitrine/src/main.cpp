@@ -19,6 +19,8 @@
 #include "contas.hpp"
 #include "esquema.hpp"
 #include "linha_comando.hpp"
+#include "pagamentos.hpp"
+#include "pedidos.hpp"
 #include "recuperacao_senha.hpp"
 #include "comum/relogio.hpp"
 #include "servidor.hpp"
@@ -63,12 +65,20 @@ int servir(const OpcoesServir& opcoes) {
   ArquivosGuardados arquivos(pasta / "arquivos");
   ContextoVitrine contexto{banco,     registro,  limite, limiteRecuperacao, "", seguranca::hashSenha(seguranca::gerarToken()),
                            opcoes.proxyConfiavel, galerias, arquivos};
+  Pedidos pedidos(banco, RegrasVenda{opcoes.comissaoBp, opcoes.taxaBp, opcoes.taxaCliente});
+  ProvedorSimulado simulado(banco, registro);
+  contexto.pedidos = &pedidos;
+  if (opcoes.pagamentoSimulado) {
+    contexto.pagamento = &simulado;
+    contexto.simulado = &simulado;
+  }
 
   ServidorVitrine servidor(contexto);
   int porta = servidor.abrir(opcoes.porta);
   auto vigia = pararAoReceberSinal(servidor);
   contexto.urlPublica = opcoes.urlPublica.value_or("http://127.0.0.1:" + std::to_string(porta));
   while (contexto.urlPublica.ends_with('/')) contexto.urlPublica.pop_back();
+  simulado.definirEnderecoPlataforma("http://127.0.0.1:" + std::to_string(porta));
 
   std::cout << "Vitrine ouvindo em http://127.0.0.1:" << porta << std::endl;
   registro.info("vitrine ouvindo na porta " + std::to_string(porta) + ", dados em " + pasta.string());
@@ -134,6 +144,63 @@ int alterarSituacaoConta(const OpcoesSituacaoConta& opcoes) {
   return 0;
 }
 
+// Orders of one photo each in the account's newest `avulso` gallery, paid through the simulated provider and
+// applied the way its notice is; then the oldest paid ones refunded.
+int simularPedidos(const OpcoesSimularPedidos& opcoes) {
+  auto pasta = prepararPastaDados(opcoes.dados);
+  Registro registro(pasta / "vitrine.log");
+  banco::Banco banco(arquivoDoBanco(pasta), migracoesDaVitrine());
+  auto conta = buscarContaPorEmail(banco, http::aparar(opcoes.email));
+  if (!conta) {
+    std::cerr << "Nenhuma conta com este e-mail\n";
+    return 1;
+  }
+  Galerias galerias(banco);
+  std::optional<Galeria> galeria;
+  for (auto& candidata : galerias.listar(conta->conta.id)) {
+    if (candidata.modoVenda() == "avulso") {
+      galeria = std::move(candidata);
+      break;
+    }
+  }
+  auto fotos = galeria ? galerias.fotos(*galeria) : std::vector<FotoDaGaleria>{};
+  if (fotos.empty()) {
+    std::cerr << "A conta não tem galeria avulsa publicada\n";
+    return 1;
+  }
+  Pedidos pedidos(banco, RegrasVenda{});
+  ProvedorSimulado provedor(banco, registro);
+  const auto preco = galeria->dados.value("preco_foto_extra_centavos", std::int64_t{0});
+  for (int i = 0; i < opcoes.quantidade; ++i) {
+    const auto& foto = fotos[static_cast<size_t>(i) % fotos.size()];
+    auto novo = pedidos.criar(*galeria, {{foto.id, false}}, preco,
+                              Comprador{"Comprador " + std::to_string(i + 1), "comprador" + std::to_string(i + 1) + "@exemplo.test", std::nullopt},
+                              segundosDesdeEpoca());
+    if (novo.status == "aguardando") {
+      auto cobranca = provedor.criarCobranca(novo.total);
+      pedidos.ligarCobranca(novo.id, cobranca);
+      provedor.decidir(cobranca, "aprovada", 0);
+      pedidos.aplicarCobranca(cobranca, provedor.estado(cobranca).value_or(""), segundosDesdeEpoca());
+    }
+    std::cout << "pedido " << novo.id << " pago\n";
+  }
+  std::vector<std::pair<std::int64_t, std::string>> pagos;
+  banco.ler([&](banco::Conexao& conexao) {
+    auto consulta = conexao.preparar(
+        "SELECT id, cobranca FROM pedidos WHERE conta_id = ? AND status = 'pago' AND cobranca IS NOT NULL "
+        "ORDER BY id LIMIT ?");
+    consulta.com(conta->conta.id, opcoes.estornar);
+    while (consulta.proximaLinha()) pagos.emplace_back(consulta.inteiro(0), consulta.texto(1));
+  });
+  for (const auto& [id, cobranca] : pagos) {
+    provedor.estornar(cobranca);
+    pedidos.aplicarCobranca(cobranca, provedor.estado(cobranca).value_or(""), segundosDesdeEpoca());
+    std::cout << "pedido " << id << " estornado\n";
+  }
+  std::cout.flush();
+  return 0;
+}
+
 }  // namespace
 
 }  // namespace estudix::vitrine
@@ -145,6 +212,7 @@ int main(int argc, char** argv) {
     auto comando = interpretarLinhaComando(argumentos);
     if (auto* servir = std::get_if<OpcoesServir>(&comando)) return estudix::vitrine::servir(*servir);
     if (auto* situacao = std::get_if<OpcoesSituacaoConta>(&comando)) return alterarSituacaoConta(*situacao);
+    if (auto* simular = std::get_if<OpcoesSimularPedidos>(&comando)) return simularPedidos(*simular);
     return criarConta(std::get<OpcoesCriarConta>(comando));
   } catch (const ErroDeUso& erro) {
     std::cerr << "estudix-vitrine: " << erro.what() << "\n" << textoDeUso();

@@ -10,6 +10,7 @@
 #include "rotas_api.hpp"
 #include "rotas_galerias.hpp"
 #include "rotas_painel.hpp"
+#include "rotas_pedidos.hpp"
 #include "rotas_publicas.hpp"
 
 namespace estudix::vitrine {
@@ -66,6 +67,7 @@ ServidorVitrine::ServidorVitrine(ContextoVitrine& contexto) {
   registrarRotasPainel(servidor_, contexto);
   registrarRotasGalerias(servidor_, contexto);
   registrarRotasPublicas(servidor_, contexto);
+  if (contexto.pedidos) registrarRotasPedidos(servidor_, contexto);
 }
 
 int ServidorVitrine::abrir(int porta) { return http::abrirPorta(servidor_, kEnderecoLocal, porta); }

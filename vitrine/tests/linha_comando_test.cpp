@@ -45,6 +45,11 @@ TEST(LinhaDeComando, RecusaOQueNaoEntende) {
       {"servir", "--url-publica", "ftp://x"},
       {"servir", "--proxy-confiavel", ""},
       {"criar-conta", "--email", "a@b.co", "--senha", "12345678"},
+      {"servir", "--pagamento", "simulado", "--ambiente", "producao"},
+      {"servir", "--pagamento", "cartao"},
+      {"servir", "--comissao", "10%"},
+      {"simular-pedidos", "--email", "a@b.co"},
+      {"simular-pedidos", "--email", "a@b.co", "--quantidade", "-1"},
   };
   for (const auto& caso : casos) {
     EXPECT_THROW(interpretarLinhaComando(caso), ErroDeUso) << (caso.empty() ? "(vazio)" : caso.back());

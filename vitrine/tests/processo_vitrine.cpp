@@ -87,7 +87,8 @@ SaidaDoComando executarVitrine(const std::vector<std::string>& argumentos, const
   return SaidaDoComando{codigo, lerArquivo(saida), lerArquivo(erro)};
 }
 
-ServidorEmTeste::ServidorEmTeste(const std::filesystem::path& pasta) : pasta_(pasta) {
+ServidorEmTeste::ServidorEmTeste(const std::filesystem::path& pasta, const std::vector<std::string>& extras)
+    : pasta_(pasta) {
   int tubo[2];
   if (pipe2(tubo, O_CLOEXEC) != 0) throw std::runtime_error("pipe");
   posix_spawn_file_actions_t acoes;
@@ -95,7 +96,9 @@ ServidorEmTeste::ServidorEmTeste(const std::filesystem::path& pasta) : pasta_(pa
   posix_spawn_file_actions_adddup2(&acoes, tubo[1], STDOUT_FILENO);
   // The server echoes its log on stderr; the tests read the log file instead.
   posix_spawn_file_actions_addopen(&acoes, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
-  pid_ = iniciar({"servir", "--porta", "0", "--dados", pasta.string()}, acoes);
+  std::vector<std::string> argumentos{"servir", "--porta", "0", "--dados", pasta.string()};
+  argumentos.insert(argumentos.end(), extras.begin(), extras.end());
+  pid_ = iniciar(argumentos, acoes);
   posix_spawn_file_actions_destroy(&acoes);
   close(tubo[1]);
   porta_ = lerPortaAnunciada(tubo[0]);

@@ -36,7 +36,7 @@ SaidaDoComando executarVitrine(const std::vector<std::string>& argumentos, const
 class ServidorEmTeste {
  public:
   // Starts `servir --porta 0` on `pasta` and waits until it listens.
-  explicit ServidorEmTeste(const std::filesystem::path& pasta);
+  explicit ServidorEmTeste(const std::filesystem::path& pasta, const std::vector<std::string>& extras = {});
   ~ServidorEmTeste();
   ServidorEmTeste(const ServidorEmTeste&) = delete;
   ServidorEmTeste& operator=(const ServidorEmTeste&) = delete;
@@ -57,7 +57,7 @@ class ServidorEmTeste {
 // A server with its own data folder, as most tests want it.
 struct VitrineEmTeste {
   PastaTemporaria pasta;
-  ServidorEmTeste servidor{pasta.caminho()};
+  ServidorEmTeste servidor{pasta.caminho(), {"--pagamento", "simulado"}};
 };
 
 // Creates an account through the command line and fails the test when it does not succeed.

@@ -9,6 +9,7 @@
 #include "financeiro/financeiro_esquema.hpp"
 #include "orcamentos/orcamentos_esquema.hpp"
 #include "pacotes/pacotes_esquema.hpp"
+#include "pedidos/pedidos_esquema.hpp"
 #include "presets/presets_esquema.hpp"
 #include "publicacao/publicacao_esquema.hpp"
 
@@ -16,7 +17,7 @@ namespace estudix::backend {
 
 namespace {
 
-constexpr std::array<banco::Migracao, 12> kMigracoes{{
+constexpr std::array<banco::Migracao, 13> kMigracoes{{
     // The studio profile: a single row, created by the first save.
     {1, R"sql(
       CREATE TABLE estudio (
@@ -44,6 +45,7 @@ constexpr std::array<banco::Migracao, 12> kMigracoes{{
     {10, financeiro::kEsquemaFinanceiro},
     {11, agenda::kEsquemaAgenda},
     {12, publicacao::kEsquemaPublicacao},
+    {13, pedidos::kEsquemaPedidos},
 }};
 
 }  // namespace

@@ -18,6 +18,7 @@ void registrarRotasDosModulos(Rotas& rotas, Nucleo& nucleo) {
   registrarRotasOrcamentos(rotas);
   registrarRotasContratos(rotas);
   registrarRotasAgenda(rotas);
+  registrarRotasPedidos(rotas, nucleo);
   registrarRotasPublicacao(rotas, nucleo);
 }
 

@@ -29,5 +29,5 @@ export const rotas = [
   { path: '/financeiro', name: 'financeiro', component: () => import('@/views/financeiro/FinanceiroView.vue') },
   { path: '/configuracoes', name: 'configuracoes', component: () => import('@/views/configuracoes/ConfiguracoesView.vue') },
   { path: '/processar', name: 'processamento', component: () => import('@/views/processamento/ProcessamentoView.vue') },
-  { path: '/vendas', name: 'vendas', ...aindaNao('Vendas') },
+  { path: '/vendas', name: 'vendas', component: () => import('@/views/vendas/VendasView.vue') },
 ]

@@ -7,11 +7,6 @@ export function texto(valor) {
   return valor === null || valor === undefined ? '' : String(valor)
 }
 
-// A stored number goes back into a text field with a decimal comma and no thousands separator.
-export function numeroParaTexto(valor) {
-  return texto(valor).replace('.', ',')
-}
-
 export function aparadoOuNulo(valor) {
   return texto(valor).trim() || null
 }

@@ -1,5 +1,6 @@
 import { validar, obrigatorio } from '@/utils/validators'
-import { aparadoOuNulo, numeroParaTexto, texto } from '@/utils/valoresFormulario'
+import { aparadoOuNulo, texto } from '@/utils/valoresFormulario'
+import { numeroParaTexto } from '@/utils/numeros'
 import { lerNumero } from '@/views/ensaios/schemas'
 import { hojeIso } from '@/utils/datas'
 

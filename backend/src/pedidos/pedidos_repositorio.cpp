@@ -1,0 +1,225 @@
+#include "pedidos/pedidos_repositorio.hpp"
+
+#include <ctime>
+#include <map>
+
+#include "comum/relogio.hpp"
+#include "financeiro/lancamentos_automaticos.hpp"
+
+namespace estudix::pedidos {
+
+namespace {
+
+using http::Json;
+
+// The platform speaks UTC (`2026-03-05T17:30:00Z`); the desktop keeps and shows the local moment.
+std::optional<std::string> momentoLocal(const Json& valor) {
+  if (!valor.is_string()) return std::nullopt;
+  std::tm tm{};
+  const auto& texto = valor.get_ref<const std::string&>();
+  if (!strptime(texto.c_str(), "%Y-%m-%dT%H:%M:%SZ", &tm)) return std::nullopt;
+  return isoLocal(timegm(&tm));
+}
+
+std::int64_t inteiro(const Json& pedido, const char* campo) {
+  auto item = pedido.find(campo);
+  if (item == pedido.end() || !item->is_number_integer()) throw std::runtime_error(std::string("pedido sem ") + campo);
+  return item->get<std::int64_t>();
+}
+
+std::optional<std::string> textoOuNulo(const Json& objeto, const char* campo) {
+  auto item = objeto.find(campo);
+  if (item == objeto.end() || !item->is_string()) return std::nullopt;
+  return item->get<std::string>();
+}
+
+// The session an order's photos belong to on this computer, when any.
+constexpr const char* kEnsaioDoPedido =
+    "(SELECT f.ensaio_id FROM itens_pedido i JOIN fotos f ON f.id = i.foto_id_desktop WHERE i.pedido_id = p.id "
+    "ORDER BY i.posicao LIMIT 1)";
+
+std::optional<std::string> categoriaDoEnsaio(banco::Conexao& conexao, std::int64_t pedidoId) {
+  auto consulta = conexao.preparar(std::string("SELECT e.categoria FROM pedidos p JOIN ensaios e ON e.id = ") +
+                                   kEnsaioDoPedido + " WHERE p.id = ?");
+  consulta.com(pedidoId);
+  if (!consulta.proximaLinha()) return std::nullopt;
+  return consulta.texto(0);
+}
+
+std::int64_t guardarNovo(banco::Conexao& conexao, const Json& p, const std::string& status) {
+  conexao
+      .preparar("INSERT INTO pedidos (plataforma_id, numero, galeria_id, comprador_nome, comprador_email, "
+                "comprador_whatsapp, status, pago_em, subtotal, desconto, comissao, repasse, total, taxa_cliente) "
+                "VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?)")
+      .com(inteiro(p, "id"), p.value("numero", std::to_string(inteiro(p, "id"))), inteiro(p, "galeria_id"),
+           p.value("comprador_nome", ""), p.value("comprador_email", ""), textoOuNulo(p, "comprador_whatsapp"), status,
+           momentoLocal(p.value("pago_em", Json())), inteiro(p, "subtotal"), inteiro(p, "desconto"),
+           inteiro(p, "comissao"), inteiro(p, "repasse"), inteiro(p, "total"), p.value("taxa_cliente", false) ? 1 : 0)
+      .executar();
+  const auto id = conexao.ultimoIdInserido();
+  int posicao = 0;
+  for (const auto& item : p.value("itens", Json::array())) {
+    conexao
+        .preparar("INSERT INTO itens_pedido (pedido_id, posicao, foto_id_desktop, numero_identificacao, incluida, preco) "
+                  "VALUES (?,?,?,?,?,?)")
+        .com(id, ++posicao, inteiro(item, "foto_id"), textoOuNulo(item, "numero_identificacao"),
+             item.value("incluida", false) ? 1 : 0, inteiro(item, "preco"))
+        .executar();
+  }
+  return id;
+}
+
+Json registros(banco::Conexao& conexao, const std::string& onde, const auto&... valores);
+
+}  // namespace
+
+Aplicado aplicarPagina(banco::Conexao& conexao, const Json& pedidos, std::int64_t ate) {
+  Aplicado aplicado;
+  std::vector<std::int64_t> novos;
+  for (const auto& p : pedidos) {
+    const auto plataformaId = inteiro(p, "id");
+    const std::string status = p.value("status", "");
+    if (status != "pago" && status != "estornado") continue;
+    const std::string chave = std::to_string(plataformaId);
+    auto existente = conexao.preparar("SELECT id, status FROM pedidos WHERE plataforma_id = ?");
+    existente.com(plataformaId);
+    if (existente.proximaLinha()) {
+      const auto id = existente.inteiro(0);
+      if (existente.texto(1) == status) continue;
+      // Only a refund moves a known order; the feed never takes one back to paid.
+      if (status != "estornado") continue;
+      conexao.preparar("UPDATE pedidos SET status = 'estornado' WHERE id = ?").com(id).executar();
+      financeiro::estornarVendaOnline(conexao, chave);
+      ++aplicado.atualizados;
+      continue;
+    }
+    const auto id = guardarNovo(conexao, p, status);
+    // Booked even when it arrives refunded, then cancelled: the book shows what happened.
+    financeiro::lancarVendaOnline(conexao, {chave, p.value("numero", chave), inteiro(p, "repasse"),
+                                            momentoLocal(p.value("pago_em", Json())).value_or(hojeIsoLocal()),
+                                            std::nullopt, "Comprador: " + p.value("comprador_nome", ""),
+                                            categoriaDoEnsaio(conexao, id)});
+    if (status == "estornado") {
+      financeiro::estornarVendaOnline(conexao, chave);
+      ++aplicado.atualizados;
+    } else {
+      novos.push_back(id);
+    }
+  }
+  conexao.preparar("UPDATE sincronizacao_pedidos SET cursor = MAX(cursor, ?) WHERE id = 1").com(ate).executar();
+  if (!novos.empty()) {
+    std::string lista;
+    for (auto id : novos) lista += (lista.empty() ? "" : ",") + std::to_string(id);
+    aplicado.novos = registros(conexao, "p.id IN (" + lista + ")");  // ids of our own rows, never outside text
+  }
+  return aplicado;
+}
+
+std::int64_t cursor(banco::Conexao& conexao) {
+  auto consulta = conexao.preparar("SELECT cursor FROM sincronizacao_pedidos WHERE id = 1");
+  return consulta.proximaLinha() ? consulta.inteiro(0) : 0;
+}
+
+std::optional<std::string> sincronizadoEm(banco::Conexao& conexao) {
+  auto consulta = conexao.preparar("SELECT sincronizado_em FROM sincronizacao_pedidos WHERE id = 1");
+  return consulta.proximaLinha() ? consulta.textoOuNulo(0) : std::nullopt;
+}
+
+void marcarSincronizado(banco::Conexao& conexao, const std::string& quando) {
+  conexao.preparar("UPDATE sincronizacao_pedidos SET sincronizado_em = ? WHERE id = 1").com(quando).executar();
+}
+
+namespace {
+
+Json registros(banco::Conexao& conexao, const std::string& onde, const auto&... valores) {
+  std::vector<Json> lista;
+  std::map<std::int64_t, std::size_t> posicao;
+  auto consulta = conexao.preparar(
+      std::string("SELECT p.id, p.numero, p.comprador_nome, p.comprador_email, p.comprador_whatsapp, p.status, "
+                  "p.pago_em, p.subtotal, p.desconto, p.comissao, p.repasse, p.total, p.taxa_cliente, e.id, e.titulo "
+                  "FROM (SELECT p.*, ") +
+      kEnsaioDoPedido + " AS ensaio_ref FROM pedidos p) p LEFT JOIN ensaios e ON e.id = p.ensaio_ref WHERE " + onde +
+      " ORDER BY p.pago_em DESC, p.id DESC");
+  consulta.com(valores...);
+  while (consulta.proximaLinha()) {
+    auto opcional = [&](int coluna) { return consulta.nulo(coluna) ? Json(nullptr) : Json(consulta.texto(coluna)); };
+    posicao[consulta.inteiro(0)] = lista.size();
+    lista.push_back(Json{{"id", consulta.inteiro(0)},
+                         {"numero", consulta.texto(1)},
+                         {"comprador_nome", consulta.texto(2)},
+                         {"comprador_email", consulta.texto(3)},
+                         {"comprador_whatsapp", opcional(4)},
+                         {"status", consulta.texto(5)},
+                         {"pago_em", opcional(6)},
+                         {"subtotal", consulta.inteiro(7)},
+                         {"desconto", consulta.inteiro(8)},
+                         {"comissao", consulta.inteiro(9)},
+                         {"repasse", consulta.inteiro(10)},
+                         {"total", consulta.inteiro(11)},
+                         {"taxa_cliente", consulta.inteiro(12) != 0},
+                         {"ensaio_id", consulta.nulo(13) ? Json(nullptr) : Json(consulta.inteiro(13))},
+                         {"ensaio_titulo", opcional(14)},
+                         {"itens", Json::array()}});
+  }
+  if (lista.empty()) return Json::array();
+  auto itens = conexao.preparar(
+      "SELECT i.pedido_id, i.foto_id_desktop, f.id, i.numero_identificacao, i.incluida, i.preco FROM itens_pedido i "
+      "LEFT JOIN fotos f ON f.id = i.foto_id_desktop ORDER BY i.pedido_id, i.posicao");
+  while (itens.proximaLinha()) {
+    auto it = posicao.find(itens.inteiro(0));
+    if (it == posicao.end()) continue;
+    lista[it->second]["itens"].push_back(
+        Json{{"foto_id_desktop", itens.inteiro(1)},
+             {"foto_id", itens.nulo(2) ? Json(nullptr) : Json(itens.inteiro(2))},
+             {"numero_identificacao", itens.nulo(3) ? Json(nullptr) : Json(itens.texto(3))},
+             {"incluida", itens.inteiro(4) != 0},
+             {"preco", itens.inteiro(5)}});
+  }
+  return lista;
+}
+
+}  // namespace
+
+Json listar(banco::Conexao& conexao, const Filtro& filtro) {
+  // Bounds on the local day: `pago_em` is `YYYY-MM-DDTHH:MM:SS`, so its first ten characters are the day.
+  return registros(conexao,
+                   "(?1 IS NULL OR substr(p.pago_em, 1, 10) >= ?1) AND (?2 IS NULL OR substr(p.pago_em, 1, 10) <= ?2) "
+                   "AND (?3 IS NULL OR p.ensaio_ref = ?3)",
+                   filtro.de, filtro.ate, filtro.ensaioId);
+}
+
+Json resumoDoMes(banco::Conexao& conexao, int ano, int mes) {
+  char prefixo[16];
+  std::snprintf(prefixo, sizeof prefixo, "%04d-%02d", ano, mes);
+  auto consulta = conexao.preparar(
+      "SELECT COUNT(*), COALESCE(SUM(status = 'estornado'), 0), "
+      "COALESCE(SUM(CASE WHEN status = 'pago' THEN subtotal - desconto END), 0), "
+      "COALESCE(SUM(CASE WHEN status = 'pago' THEN comissao END), 0), "
+      "COALESCE(SUM(CASE WHEN status = 'pago' THEN repasse END), 0), "
+      "COALESCE(SUM(CASE WHEN status = 'pago' THEN (SELECT COUNT(*) FROM itens_pedido i WHERE i.pedido_id = pedidos.id "
+      "AND i.incluida = 0) END), 0) "
+      "FROM pedidos WHERE substr(pago_em, 1, 7) = ?");
+  consulta.com(std::string(prefixo));
+  consulta.proximaLinha();
+  return Json{{"qtd_pedidos", consulta.inteiro(0)}, {"estornados", consulta.inteiro(1)}, {"fotos", consulta.inteiro(5)},
+              {"bruto", consulta.inteiro(2)},       {"comissao", consulta.inteiro(3)},   {"liquido", consulta.inteiro(4)}};
+}
+
+Json vendasDoEnsaio(banco::Conexao& conexao, std::int64_t ensaioId) {
+  auto pedidos = listar(conexao, Filtro{std::nullopt, std::nullopt, ensaioId});
+  Json vendidas = Json::array(), incluidas = Json::array();
+  std::int64_t bruto = 0, liquido = 0;
+  for (const auto& p : pedidos) {
+    if (p.at("status") != "pago") continue;
+    bruto += p.at("subtotal").get<std::int64_t>() - p.at("desconto").get<std::int64_t>();
+    liquido += p.at("repasse").get<std::int64_t>();
+    for (const auto& item : p.at("itens")) {
+      if (item.at("foto_id").is_null()) continue;
+      (item.at("incluida").get<bool>() ? incluidas : vendidas).push_back(item.at("foto_id"));
+    }
+  }
+  return Json{{"pedidos", pedidos}, {"fotos_vendidas", vendidas}, {"fotos_incluidas", incluidas},
+              {"bruto", bruto}, {"liquido", liquido}};
+}
+
+}  // namespace estudix::pedidos

@@ -1,0 +1,66 @@
+// /pedidos: the online orders brought from the platform, their month summary and a session's sales.
+#include <string>
+
+#include "comum/http_json.hpp"
+#include "comum/relogio.hpp"
+#include "pedidos/pedidos_repositorio.hpp"
+#include "pedidos/sincronizacao.hpp"
+#include "servidor/modulos.hpp"
+#include "servidor/nucleo.hpp"
+
+namespace estudix::backend {
+
+namespace {
+
+using http::ErroHttp;
+
+std::optional<std::string> dataDaConsulta(const httplib::Request& req, const char* nome) {
+  if (!req.has_param(nome) || req.get_param_value(nome).empty()) return std::nullopt;
+  auto valor = req.get_param_value(nome);
+  if (!dataIsoValida(valor)) throw ErroHttp(422, "Use datas no formato AAAA-MM-DD.", "data_invalida");
+  return valor;
+}
+
+int numeroDaConsulta(const httplib::Request& req, const char* nome, int minimo, int maximo) {
+  const auto texto = req.get_param_value(nome);
+  bool ok = !texto.empty() && texto.size() <= 4;
+  for (char c : texto) ok = ok && c >= '0' && c <= '9';
+  const int valor = ok ? std::stoi(texto) : 0;
+  if (!ok || valor < minimo || valor > maximo)
+    throw ErroHttp(422, "Informe o ano e o mês (1 a 12) do que quer ver.", "mes_invalido");
+  return valor;
+}
+
+}  // namespace
+
+void registrarRotasPedidos(Rotas& rotas, Nucleo& nucleo) {
+  rotas.protegida(Metodo::Post, "/pedidos/sincronizar",
+                  [&nucleo](const Contexto& ctx, const httplib::Request&, httplib::Response& res) {
+                    auto token = nucleo.cofre.ler(ctx.contaId, ctx.pastaConta);
+                    http::responderJson(res, pedidos::sincronizar(ctx.estudio, nucleo.plataforma, token));
+                  });
+  rotas.protegida(Metodo::Get, "/pedidos/?", [](const Contexto& ctx, const httplib::Request& req, httplib::Response& res) {
+    pedidos::Filtro filtro{dataDaConsulta(req, "de"), dataDaConsulta(req, "ate"), std::nullopt};
+    if (req.has_param("ensaio_id") && !req.get_param_value("ensaio_id").empty()) {
+      try {
+        filtro.ensaioId = std::stoll(req.get_param_value("ensaio_id"));
+      } catch (const std::exception&) {
+        throw ErroHttp(422, "ensaio_id inválido.", "campo_invalido");
+      }
+    }
+    http::responderJson(res, ctx.estudio.ler([&](banco::Conexao& c) { return pedidos::listar(c, filtro); }));
+  });
+  rotas.protegida(Metodo::Get, "/pedidos/resumo",
+                  [](const Contexto& ctx, const httplib::Request& req, httplib::Response& res) {
+                    const int ano = numeroDaConsulta(req, "ano", 1, 9999);
+                    const int mes = numeroDaConsulta(req, "mes", 1, 12);
+                    http::responderJson(res, ctx.estudio.ler([&](banco::Conexao& c) { return pedidos::resumoDoMes(c, ano, mes); }));
+                  });
+  rotas.protegida(Metodo::Get, std::string("/pedidos/ensaio/") + kPadraoId,
+                  [](const Contexto& ctx, const httplib::Request& req, httplib::Response& res) {
+                    const auto id = idDoCaminho(req);
+                    http::responderJson(res, ctx.estudio.ler([&](banco::Conexao& c) { return pedidos::vendasDoEnsaio(c, id); }));
+                  });
+}
+
+}  // namespace estudix::backend

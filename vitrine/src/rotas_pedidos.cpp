@@ -1,0 +1,283 @@
+#include "rotas_pedidos.hpp"
+
+#include <algorithm>
+#include <set>
+#include <unordered_map>
+
+#include "autenticacao.hpp"
+#include "comum/campos_json.hpp"
+#include "comum/http_json.hpp"
+#include "comum/relogio.hpp"
+#include "envio_arquivo.hpp"
+#include "formulario.hpp"
+#include "html.hpp"
+#include "regras_conta.hpp"
+#include "rota_de_metodo.hpp"
+#include "servidor.hpp"
+#include "situacao_galeria.hpp"
+
+namespace estudix::vitrine {
+
+namespace {
+
+using http::ErroHttp;
+using http::Json;
+using httplib::Request;
+using httplib::Response;
+
+Comprador lerComprador(const Json& corpo) {
+  Comprador comprador{http::textoObrigatorio(corpo, "nome", 120), http::aparar(http::textoObrigatorio(corpo, "email", 254)),
+                      std::nullopt};
+  if (!emailValido(comprador.email)) http::campoInvalido("email", "não é um e-mail válido.");
+  if (auto telefone = http::textoOpcional(corpo, "telefone", 40)) {
+    std::string digitos;
+    std::copy_if(telefone->begin(), telefone->end(), std::back_inserter(digitos), [](char c) { return c >= '0' && c <= '9'; });
+    if (!digitos.empty()) {
+      if (digitos.size() < 10 || digitos.size() > 11) http::campoInvalido("telefone", "deve ter DDD e 8 ou 9 dígitos.");
+      comprador.telefone = digitos;
+    }
+  }
+  return comprador;
+}
+
+// Photo ids of the live version, each once, in the order given.
+std::vector<std::int64_t> lerFotos(const Json& corpo, std::string_view campo, const std::set<std::int64_t>& daGaleria) {
+  auto item = corpo.find(campo);
+  if (item == corpo.end() || item->is_null()) return {};
+  if (!item->is_array()) http::campoInvalido(campo, "deve ser uma lista de fotos.");
+  std::vector<std::int64_t> ids;
+  for (const auto& valor : *item) {
+    if (!valor.is_number_integer() || !daGaleria.contains(valor.get<std::int64_t>()))
+      http::campoInvalido(campo, "tem uma foto que não está nesta galeria.");
+    if (std::find(ids.begin(), ids.end(), valor.get<std::int64_t>()) == ids.end()) ids.push_back(valor.get<std::int64_t>());
+  }
+  return ids;
+}
+
+std::optional<std::int64_t> centavos(const Galeria& galeria, const char* campo) {
+  auto item = galeria.dados.find(campo);
+  if (item == galeria.dados.end() || !item->is_number_integer()) return std::nullopt;
+  return item->get<std::int64_t>();
+}
+
+std::string reais(std::int64_t valor) {
+  auto resto = std::to_string(valor % 100);
+  return "R$ " + std::to_string(valor / 100) + "," + (resto.size() < 2 ? "0" : "") + resto;
+}
+
+class RotasPedidos {
+ public:
+  explicit RotasPedidos(ContextoVitrine& contexto) : c_(contexto) {}
+
+  void comprar(const Request& requisicao, Response& resposta) {
+    auto galeria = galeriaParaVenda(requisicao, "avulso");
+    auto corpo = corpoJson(requisicao, kMaxBytesCorpo);
+    auto ids = lerFotos(corpo, "fotos", idsDaGaleria(galeria));
+    if (ids.empty()) http::campoInvalido("fotos", "escolha ao menos uma foto.");
+    std::vector<ItemEscolhido> itens;
+    for (auto id : ids) itens.push_back({id, false});
+    criar(resposta, galeria, itens, centavos(galeria, "preco_foto_extra_centavos").value_or(0), lerComprador(corpo));
+  }
+
+  void selecionar(const Request& requisicao, Response& resposta) {
+    auto galeria = galeriaParaVenda(requisicao, "pacote");
+    auto corpo = corpoJson(requisicao, kMaxBytesCorpo);
+    auto daGaleria = idsDaGaleria(galeria);
+    auto incluidas = lerFotos(corpo, "incluidas", daGaleria);
+    auto extras = lerFotos(corpo, "extras", daGaleria);
+    const auto limite = centavos(galeria, "fotos_incluidas").value_or(0);
+    if (static_cast<std::int64_t>(incluidas.size()) > limite)
+      http::campoInvalido("incluidas", "passa das " + std::to_string(limite) + " fotos do pacote.");
+    const auto precoExtra = centavos(galeria, "preco_foto_extra_centavos");
+    if (!extras.empty() && !precoExtra) http::campoInvalido("extras", "esta galeria não vende fotos extras.");
+    for (auto id : extras)
+      if (std::find(incluidas.begin(), incluidas.end(), id) != incluidas.end())
+        http::campoInvalido("extras", "tem uma foto que já está entre as incluídas.");
+    if (incluidas.empty() && extras.empty()) http::campoInvalido("incluidas", "escolha ao menos uma foto.");
+    std::vector<ItemEscolhido> itens;
+    for (auto id : incluidas) itens.push_back({id, true});
+    for (auto id : extras) itens.push_back({id, false});
+    criar(resposta, galeria, itens, precoExtra.value_or(0), lerComprador(corpo));
+  }
+
+  void notificacao(const Request& requisicao, Response& resposta) {
+    if (!c_.pagamento || !c_.pagamento->assinaturaValida(requisicao.body, requisicao.get_header_value("X-Assinatura")))
+      throw ErroHttp(401, "Assinatura do aviso inválida.", "assinatura_invalida");
+    auto corpo = corpoJson(requisicao, kMaxBytesCorpo);
+    auto cobranca = http::textoLiteral(corpo, "cobranca", 100);
+    auto estado = c_.pagamento->estado(cobranca);
+    bool aplicado = estado && c_.pedidos->aplicarCobranca(cobranca, *estado, segundosDesdeEpoca());
+    if (aplicado) c_.registro.info("cobrança " + cobranca + " aplicada: " + *estado);
+    http::responderJson(resposta, Json{{"aplicado", aplicado}});
+  }
+
+  void checkout(const Request& requisicao, Response& resposta) {
+    auto cobranca = requisicao.matches[1].str();
+    auto estado = c_.simulado->estado(cobranca);
+    if (!estado) return responderPagina(resposta, 404, "galeria-aviso", "Cobrança não encontrada",
+                                        {{"titulo", "Cobrança não encontrada"}}, "base-galeria");
+    auto valor = c_.banco.ler([&](banco::Conexao& conexao) {
+      auto consulta = conexao.preparar("SELECT valor FROM cobrancas_simuladas WHERE id = ?");
+      consulta.com(cobranca);
+      consulta.proximaLinha();
+      return consulta.inteiro(0);
+    });
+    responderPagina(resposta, 200, "pagamento-simulado", "Pagamento simulado",
+                    {{"cobranca", cobranca}, {"valor", reais(valor)}, {"estado", *estado},
+                     {"retorno", retornoSeguro(requisicao.get_param_value("retorno"))}},
+                    "base-galeria");
+  }
+
+  void decidir(const Request& requisicao, Response& resposta) {
+    auto cobranca = requisicao.matches[1].str();
+    auto campos = camposDoFormulario(requisicao);
+    auto decisao = campo(campos, "decisao");
+    int vezes = campo(campos, "repetir") == "2" ? 2 : 1;
+    c_.simulado->decidir(cobranca, decisao, vezes);
+    auto retorno = retornoSeguro(campo(campos, "retorno"));
+    if (decisao == "aprovada" && !retorno.empty()) return resposta.set_redirect(retorno, 303);
+    resposta.set_redirect(c_.simulado->enderecoPagamento(cobranca, retorno), 303);
+  }
+
+  void entrega(const Request& requisicao, Response& resposta) {
+    auto pedido = pedidoEntregue(requisicao, resposta);
+    if (!pedido) return;
+    std::string fotos;
+    const auto base = "/pedido/" + requisicao.matches[1].str();
+    for (const auto& foto : pedido->fotos) {
+      fotos += "<li><a class=\"baixar\" href=\"" + escaparHtml(base + "/fotos/" + std::to_string(foto.id)) +
+               "\" download>" + escaparHtml(foto.nomeArquivo) + "</a></li>";
+    }
+    responderPagina(resposta, 200, "entrega-pedido", "Pedido #" + std::to_string(pedido->id),
+                    {{"numero", std::to_string(pedido->id)}, {"fotos", fotos}}, "base-galeria");
+  }
+
+  void baixar(const Request& requisicao, Response& resposta) {
+    auto pedido = pedidoEntregue(requisicao, resposta);
+    if (!pedido) return;
+    const auto id = std::stoll(requisicao.matches[2].str());
+    for (const auto& foto : pedido->fotos) {
+      if (foto.id != id) continue;
+      auto guardado = c_.galerias.arquivoDaConta(pedido->contaId, foto.original.sha256);
+      if (!guardado) throw std::runtime_error("arquivo de pedido sem registro: " + foto.original.sha256);
+      return enviarArquivo(resposta, c_.arquivos.caminho(foto.original.sha256), guardado->bytes, guardado->tipo,
+                           foto.original.sha256, foto.nomeArquivo);
+    }
+    http::responderErro(resposta, 404, "Foto fora deste pedido.", "nao_encontrado");
+  }
+
+  void feed(const Request& requisicao, Response& resposta) {
+    auto conta = exigirConta(c_, requisicao);
+    auto desde = inteiroDaConsulta(requisicao, "desde", 0, 0, INT64_MAX);
+    auto limite = inteiroDaConsulta(requisicao, "limite", 500, 1, 1000);
+    http::responderJson(resposta, c_.pedidos->feed(conta.id, desde, static_cast<int>(limite)));
+  }
+
+  void estornar(const Request& requisicao, Response& resposta) {
+    auto conta = exigirConta(c_, requisicao);
+    const auto id = std::stoll(requisicao.matches[1].str());
+    auto cobranca = c_.pedidos->cobrancaEstornavel(conta.id, id);
+    if (!c_.pagamento) throw ErroHttp(409, "Sem provedor de pagamento.", "nao_estornavel");
+    c_.pagamento->estornar(cobranca);
+    // The provider's notice applies the refund; applying it here too keeps the answer current either way.
+    if (c_.pagamento->estado(cobranca) == "estornada") c_.pedidos->aplicarCobranca(cobranca, "estornada", segundosDesdeEpoca());
+    http::responderJson(resposta, c_.pedidos->registro(conta.id, id).value_or(Json::object()));
+  }
+
+ private:
+  Galeria galeriaParaVenda(const Request& requisicao, std::string_view modo) {
+    auto galeria = c_.galerias.porSlug(requisicao.matches[1].str());
+    if (!galeria || !galeria->publicada()) throw ErroHttp(404, "Galeria não encontrada.", "galeria_nao_encontrada");
+    auto conta = c_.galerias.situacaoDaConta(galeria->contaId);
+    if (conta.status != "ATIVA") throw ErroHttp(404, "Galeria não encontrada.", "galeria_nao_encontrada");
+    if (situacaoEfetiva(galeria->situacao.value_or(""), galeria->encerraEm, segundosDesdeEpoca()) != kNoAr)
+      throw ErroHttp(409, "Esta galeria não está vendendo agora.", "galeria_fechada");
+    if (!conta.vendasAtivas) throw ErroHttp(409, "Este estúdio não está recebendo pagamentos.", "vendas_inativas");
+    if (galeria->modoVenda() != modo) throw ErroHttp(409, "Esta galeria não vende assim.", "modo_diferente");
+    return *galeria;
+  }
+
+  std::set<std::int64_t> idsDaGaleria(const Galeria& galeria) {
+    std::set<std::int64_t> ids;
+    for (const auto& foto : c_.galerias.fotos(galeria)) ids.insert(foto.id);
+    return ids;
+  }
+
+  void criar(Response& resposta, const Galeria& galeria, const std::vector<ItemEscolhido>& itens, std::int64_t preco,
+             const Comprador& comprador) {
+    auto novo = c_.pedidos->criar(galeria, itens, preco, comprador, segundosDesdeEpoca());
+    const auto entrega = "/pedido/" + novo.tokenEntrega;
+    Json pagamento = nullptr;
+    if (novo.status == "aguardando") {
+      if (!c_.pagamento) throw ErroHttp(409, "Este estúdio não está recebendo pagamentos.", "vendas_inativas");
+      auto cobranca = c_.pagamento->criarCobranca(novo.total);
+      c_.pedidos->ligarCobranca(novo.id, cobranca);
+      pagamento = c_.urlPublica + c_.pagamento->enderecoPagamento(cobranca, entrega);
+    }
+    // No mail server yet: the buyer's link goes to the log, for the studio to pass on if the buyer loses it.
+    c_.registro.info("link de entrega do pedido " + std::to_string(novo.id) + ": " + c_.urlPublica + entrega);
+    http::responderJson(resposta,
+                        Json{{"numero", std::to_string(novo.id)}, {"status", novo.status}, {"total", novo.total},
+                             {"pagamento", pagamento}, {"entrega", c_.urlPublica + entrega}},
+                        201);
+  }
+
+  // Only our own delivery pages are followed after a payment, never an address from outside.
+  static std::string retornoSeguro(const std::string& retorno) {
+    return retorno.starts_with("/pedido/") && pareceToken(retorno.substr(8)) ? retorno : std::string{};
+  }
+
+  std::optional<PedidoDaEntrega> pedidoEntregue(const Request& requisicao, Response& resposta) {
+    auto pedido = c_.pedidos->daEntrega(requisicao.matches[1].str());
+    if (pedido && pedido->status == "estornado") {
+      responderPagina(resposta, 410, "galeria-aviso", "Pedido estornado",
+                      {{"titulo", "Este pedido foi estornado"}, {"mensagem", "As fotos não estão mais disponíveis."}},
+                      "base-galeria");
+      return std::nullopt;
+    }
+    if (!pedido || pedido->status != "pago") {
+      responderPagina(resposta, 404, "galeria-aviso", "Pedido não encontrado",
+                      {{"titulo", "Pedido não encontrado"},
+                       {"mensagem", "Se você acabou de pagar, aguarde a confirmação e recarregue a página."}},
+                      "base-galeria");
+      return std::nullopt;
+    }
+    return pedido;
+  }
+
+  static std::int64_t inteiroDaConsulta(const Request& requisicao, const char* nome, std::int64_t padrao,
+                                        std::int64_t minimo, std::int64_t maximo) {
+    if (!requisicao.has_param(nome)) return padrao;
+    try {
+      size_t fim = 0;
+      auto texto = requisicao.get_param_value(nome);
+      auto valor = std::stoll(texto, &fim);
+      if (fim == texto.size() && valor >= minimo && valor <= maximo) return valor;
+    } catch (const std::exception&) {
+    }
+    http::campoInvalido(nome, "fora do intervalo.");
+  }
+
+  ContextoVitrine& c_;
+};
+
+}  // namespace
+
+void registrarRotasPedidos(httplib::Server& servidor, ContextoVitrine& contexto) {
+  auto rotas = std::make_shared<RotasPedidos>(contexto);
+  auto rota = [&](auto metodo) { return rotaDe(rotas, metodo); };
+  const std::string slug = R"(/g/([A-Za-z0-9_-]{1,64}))";
+  servidor.Post(slug + "/pedidos", rota(&RotasPedidos::comprar));
+  servidor.Post(slug + "/selecao", rota(&RotasPedidos::selecionar));
+  servidor.Post("/api/v1/pagamentos/notificacoes", rota(&RotasPedidos::notificacao));
+  servidor.Get(R"(/pedido/([0-9a-f]{64}))", rota(&RotasPedidos::entrega));
+  servidor.Get(R"(/pedido/([0-9a-f]{64})/fotos/(\d{1,18}))", rota(&RotasPedidos::baixar));
+  servidor.Get("/api/v1/pedidos", rota(&RotasPedidos::feed));
+  servidor.Post(R"(/api/v1/pedidos/(\d{1,18})/estornar)", rota(&RotasPedidos::estornar));
+  if (contexto.simulado) {
+    servidor.Get(R"(/pagamento-simulado/(sim_[0-9a-f]{32}))", rota(&RotasPedidos::checkout));
+    servidor.Post(R"(/pagamento-simulado/(sim_[0-9a-f]{32}))", rota(&RotasPedidos::decidir));
+  }
+}
+
+}  // namespace estudix::vitrine
