@@ -66,8 +66,7 @@ describe('price table', () => {
   test('a deactivated package shows only with "Mostrar inativos", and is deleted after the confirmation', async () => {
     const { driver } = sessao
     await (await botaoDoCartao(driver, 'Essencial', 'Desativar')).click()
-    // It stays in place, dimmed, while the pointer is over the cards, so no other button slides under it.
-    await esperarCartoes(driver, (lista) => lista.length === 2 && lista[0].includes('Inativo'), 'o pacote sumiu sob o ponteiro')
+    // Kept under the pointer until it leaves the cards (checked in the panel's unit test); leave them.
     await driver.actions().move({ origin: await driver.findElement(By.css('h1, h2')) }).perform()
     await esperarCartoes(driver, (lista) => lista.length === 1, 'o pacote desativado continua visível')
 
