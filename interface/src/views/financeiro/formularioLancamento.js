@@ -1,6 +1,6 @@
 import { validar, obrigatorio } from '@/utils/validators'
-import { aparadoOuNulo, numeroParaTexto, texto } from '@/utils/valoresFormulario'
-import { lerNumero } from '@/views/ensaios/schemas'
+import { aparadoOuNulo, texto } from '@/utils/valoresFormulario'
+import { dinheiroParaTexto, lerDinheiro, regraDinheiro } from '@/utils/numeros'
 import { hojeIso } from '@/utils/datas'
 
 // Form state, validation and bodies of the entry dialog. Amounts are typed the Brazilian way (1.500,50).
@@ -23,16 +23,18 @@ export function preencherFormularioLancamento(form, lancamento, tipoInicial) {
   Object.assign(form, formularioLancamentoVazio(lancamento?.tipo ?? tipoInicial))
   if (!lancamento) return
   form.descricao = lancamento.descricao ?? ''
-  form.valor = numeroParaTexto(lancamento.valor)
+  form.valor = dinheiroParaTexto(lancamento.valor)
   form.vencimento = lancamento.vencimento || hojeIso()
   form.categoria_id = lancamento.categoria_id ?? null
   form.cliente_id = lancamento.cliente_id ?? null
   form.observacoes = lancamento.observacoes ?? ''
 }
 
+// Unreadable, over two decimals or negative: the shared money message; blank or zero: asks for an amount.
 export function valorPositivo(valor) {
-  const numero = lerNumero(valor)
-  return numero === null || numero <= 0 ? 'Informe um valor maior que zero' : undefined
+  const erro = regraDinheiro('um valor maior que zero')(valor)
+  if (erro) return erro
+  return lerDinheiro(valor).valor > 0 ? undefined : 'Informe um valor maior que zero'
 }
 
 const regras = {
@@ -48,7 +50,7 @@ export function validarLancamento(form) {
 export function corpoAlteracao(form) {
   return {
     descricao: texto(form.descricao).trim(),
-    valor: lerNumero(form.valor),
+    valor: lerDinheiro(form.valor).valor,
     vencimento: form.vencimento,
     categoria_id: form.categoria_id ?? null,
     cliente_id: form.cliente_id ?? null,
