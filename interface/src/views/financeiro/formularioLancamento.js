@@ -1,6 +1,6 @@
 import { validar, obrigatorio } from '@/utils/validators'
 import { aparadoOuNulo, texto } from '@/utils/valoresFormulario'
-import { dinheiroParaTexto, lerDinheiro, regraDinheiro } from '@/utils/numeros'
+import { dinheiroParaTexto, lerDinheiro } from '@/utils/numeros'
 import { hojeIso } from '@/utils/datas'
 
 // Form state, validation and bodies of the entry dialog. Amounts are typed the Brazilian way (1.500,50).
@@ -30,11 +30,11 @@ export function preencherFormularioLancamento(form, lancamento, tipoInicial) {
   form.observacoes = lancamento.observacoes ?? ''
 }
 
-// Unreadable, over two decimals or negative: the shared money message; blank or zero: asks for an amount.
+// Unreadable or over two decimals: the shared money message; blank, zero or negative: asks for an amount.
 export function valorPositivo(valor) {
-  const erro = regraDinheiro('um valor maior que zero')(valor)
+  const { valor: lido, erro } = lerDinheiro(valor, { permitirNegativo: true })
   if (erro) return erro
-  return lerDinheiro(valor).valor > 0 ? undefined : 'Informe um valor maior que zero'
+  return lido > 0 ? undefined : 'Informe um valor maior que zero'
 }
 
 const regras = {
