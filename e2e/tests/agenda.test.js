@@ -146,7 +146,9 @@ describe('agenda', () => {
     await clicarBotao(driver, 'Criar compromisso', 'dialogo')
     await esperarTextoNaTela('O fim precisa ser depois do início')
     await fotografar(driver, 'agenda--fim-antes-do-inicio')
-    await driver.findElement(By.css('body')).sendKeys('\uE00C') // Escape closes the dialog
+    // Escape closes the dialog, asking first since the form was filled in.
+    await driver.findElement(By.css('body')).sendKeys('\uE00C')
+    await aceitarConfirmacao(driver, 'Descartar as alterações?')
     await esperarSemDialogo(driver)
     assert.equal((await semana()).length, 2)
   })
