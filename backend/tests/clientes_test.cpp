@@ -269,13 +269,15 @@ TEST_F(ClientesTest, ExcluiSemHistoricoERecusaComHistorico) {
   const auto comEnsaio = criar(clientePf("Com ensaio"));
   const auto comOutroRegistro = criar(clientePf("Com outro registro"));
   {
-    // Stands in for the modules that keep records of a client: one listed in the history and one
-    // that only declares its foreign key.
+    // A session (listed in the client's history) and a stand-in for a module that only declares its
+    // foreign key.
     estudix::banco::Conexao bd(bancoDoEstudio());
-    bd.executarScript(
-        "CREATE TABLE ensaios (id INTEGER PRIMARY KEY, cliente_id INTEGER);"
-        "CREATE TABLE recibos (id INTEGER PRIMARY KEY, cliente_id INTEGER REFERENCES clientes (id));");
-    bd.preparar("INSERT INTO ensaios (cliente_id) VALUES (?)").com(comEnsaio).executar();
+    bd.executarScript("CREATE TABLE recibos (id INTEGER PRIMARY KEY, cliente_id INTEGER REFERENCES clientes (id));");
+    bd.preparar(
+          "INSERT INTO ensaios (titulo, categoria, modo_venda, cliente_id, criado_em, atualizado_em)"
+          " VALUES ('Família', 'studio', 'pacote', ?, '2026-01-01T10:00:00', '2026-01-01T10:00:00')")
+        .com(comEnsaio)
+        .executar();
     bd.preparar("INSERT INTO recibos (cliente_id) VALUES (?)").com(comOutroRegistro).executar();
   }
 

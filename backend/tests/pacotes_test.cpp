@@ -60,10 +60,13 @@ TEST_F(PacotesTest, CriaListaAtualizaDesativaEExclui) {
   EXPECT_EQ(r.corpo["ativo"], true);
 
   {
-    // Stands in for a session that was sold with this package.
+    // A session that was sold with this package.
     estudix::banco::Conexao bd(bancoDoEstudio());
-    bd.executarScript("CREATE TABLE ensaios (id INTEGER PRIMARY KEY, pacote_id INTEGER REFERENCES pacotes (id))");
-    bd.preparar("INSERT INTO ensaios (pacote_id) VALUES (?)").com(essencial["id"].get<std::int64_t>()).executar();
+    bd.preparar(
+          "INSERT INTO ensaios (titulo, categoria, modo_venda, pacote_id, criado_em, atualizado_em)"
+          " VALUES ('Família', 'studio', 'pacote', ?, '2026-01-01T10:00:00', '2026-01-01T10:00:00')")
+        .com(essencial["id"].get<std::int64_t>())
+        .executar();
   }
   r = pedir("DELETE", caminho(essencial));
   EXPECT_EQ(r.status, 409) << r.texto;

@@ -58,12 +58,6 @@ describe('agenda', () => {
   async function esperarTextoNaTela(trecho, mensagem) {
     await ctx.driver.wait(async () => (await texto()).includes(trecho), 10000, mensagem ?? `"${trecho}" não apareceu`)
   }
-  // Date and time inputs take their value as the page's own control would hand it over.
-  async function definir(seletor, valor) {
-    const campo = await esperarElemento(ctx.driver, seletor)
-    await ctx.driver.executeScript(
-      "arguments[0].value = arguments[1]; arguments[0].dispatchEvent(new Event('input', { bubbles: true }))", campo, valor)
-  }
   async function escolherOpcao(seletor, rotulo) {
     await ctx.driver.findElement(By.xpath(`//select[@id="${seletor}"]/option[normalize-space(.)="${rotulo}"]`)).click()
   }
@@ -125,13 +119,15 @@ describe('agenda', () => {
     await esperarElemento(driver, '#ag-titulo')
     await escolherOpcao('ag-tipo', 'Reunião')
     await digitar(driver, '#ag-titulo', 'Reunião de orçamento')
-    await definir('#ag-inicio', '14:30')
-    await definir('#ag-fim', '15:00')
+    // Dates are typed dd/mm/aaaa whatever the machine's locale.
+    await digitar(driver, '#ag-data', ctx.quarta.split('-').reverse().join('/'))
+    await digitar(driver, '#ag-inicio', '14:30')
+    await digitar(driver, '#ag-fim', '15:00')
     await esperarTextoNaTela('Esse horário cruza com outro compromisso', 'o aviso de conflito não apareceu')
     assert.ok((await texto()).includes('14:00–15:00 · Ensaio gestante — Marina Costa'))
 
-    await definir('#ag-inicio', '15:00')
-    await definir('#ag-fim', '15:30')
+    await digitar(driver, '#ag-inicio', '15:00')
+    await digitar(driver, '#ag-fim', '15:30')
     await driver.wait(async () => !(await texto()).includes('Esse horário cruza'), 10000, 'o aviso ficou para um horário encostado')
     await clicarBotao(driver, 'Criar compromisso', 'dialogo')
     await esperarSemDialogo(driver)
@@ -142,7 +138,7 @@ describe('agenda', () => {
     const { driver } = ctx
     await clicarBotao(driver, 'Novo compromisso')
     await digitar(driver, '#ag-titulo', 'Tarde demais')
-    await definir('#ag-inicio', '23:30')
+    await digitar(driver, '#ag-inicio', '23:30')
     // A new appointment's kind sets its length from the start: a session from 23:30 ends at 00:30.
     await escolherOpcao('ag-tipo', 'Reunião')
     await escolherOpcao('ag-tipo', 'Sessão')
@@ -150,7 +146,9 @@ describe('agenda', () => {
     await clicarBotao(driver, 'Criar compromisso', 'dialogo')
     await esperarTextoNaTela('O fim precisa ser depois do início')
     await fotografar(driver, 'agenda--fim-antes-do-inicio')
-    await driver.findElement(By.css('body')).sendKeys('\uE00C') // Escape closes the dialog
+    // Escape closes the dialog, asking first since the form was filled in.
+    await driver.findElement(By.css('body')).sendKeys('\uE00C')
+    await aceitarConfirmacao(driver, 'Descartar as alterações?')
     await esperarSemDialogo(driver)
     assert.equal((await semana()).length, 2)
   })

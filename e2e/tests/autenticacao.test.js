@@ -88,7 +88,7 @@ describe('sign-in and the studio profile', () => {
     await esperarTextoEm(driver(), '#estudio-nome', 'Estúdio Luz & Sombra')
     await driver().findElement(By.css('a[data-rota="configuracoes"]')).click()
     await esperarElemento(driver(), '#es-nome')
-    await driver().wait(async () => (await driver().findElement(By.css('#es-tel')).getAttribute('value')) === '81999990000', 10000)
+    await driver().wait(async () => (await driver().findElement(By.css('#es-tel')).getAttribute('value')) === '(81) 99999-0000', 10000)
     assert.equal(await driver().findElement(By.css('#es-cnpj')).getAttribute('value'), '11.222.333/0001-81')
     assert.equal(await driver().findElement(By.css('#es-insta')).getAttribute('value'), 'luzesombra')
   })

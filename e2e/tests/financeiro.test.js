@@ -74,6 +74,7 @@ describe('finance', () => {
     await clicarBotao(driver, 'Pagar')
     await digitar(driver, '#ln-descricao', 'Aluguel do estúdio')
     await digitar(driver, '#ln-valor', '800')
+    await digitar(driver, '#ln-vencimento', hojeIso.split('-').reverse().join('/'))
     await driver.findElement(By.xpath('//select[@id="ln-categoria"]/option[normalize-space(.)="Aluguel"]')).click()
     await clicarBotao(driver, 'Lançar', 'dialogo')
     await esperarSemDialogo(driver)
@@ -84,7 +85,7 @@ describe('finance', () => {
     assert.ok(todas.some((l) => /Venda na vitrine · pedido #1042\s*Vitrine\s*3 fotos · Corrida da Ponte.*Pago.*pela web/.test(l)))
 
     await clicarAcao(driver, 'Ensaio gestante', 'pagar')
-    assert.equal(await (await driver.findElement(By.css('#pg-valor'))).getAttribute('value'), '1500,5')
+    assert.equal(await (await driver.findElement(By.css('#pg-valor'))).getAttribute('value'), '1.500,50')
     await clicarBotao(driver, 'Confirmar', 'dialogo')
     await esperarSemDialogo(driver)
     await esperarLinhas(driver, (lista) => lista.some((l) => /Ensaio gestante.*Pago.*Pix/.test(l)), 'o recebimento não apareceu')

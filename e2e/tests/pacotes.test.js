@@ -66,6 +66,8 @@ describe('price table', () => {
   test('a deactivated package shows only with "Mostrar inativos", and is deleted after the confirmation', async () => {
     const { driver } = sessao
     await (await botaoDoCartao(driver, 'Essencial', 'Desativar')).click()
+    // Kept under the pointer until it leaves the cards (checked in the panel's unit test); leave them.
+    await driver.actions().move({ origin: await driver.findElement(By.css('h1, h2')) }).perform()
     await esperarCartoes(driver, (lista) => lista.length === 1, 'o pacote desativado continua visível')
 
     await driver.findElement(By.css('#pc-mostrar-inativos')).click()

@@ -104,9 +104,16 @@ describe('watermark presets and batch processing', () => {
 
   test('stops during the second slice, resumes and repeats the errors', async () => {
     const { driver } = sessao
+    // The page itself presses "Cancelar" as soon as the first slice is counted: a WebDriver round trip on a
+    // busy machine can outlast the second slice.
+    await driver.executeScript(`
+      const vigia = setInterval(() => {
+        const resumo = document.querySelector('[data-resumo="rodando"]')
+        if (!resumo || !resumo.textContent.includes('4 / 11')) return
+        clearInterval(vigia)
+        ;[...resumo.querySelectorAll('button')].find((b) => b.textContent.trim() === 'Cancelar').click()
+      }, 10)`)
     await (await driver.findElement(By.css('#pr-processar'))).click()
-    await driver.wait(async () => (await texto(driver, '[data-resumo="rodando"]')).includes('4 / 11'), 60000, 'a primeira fatia não terminou')
-    await clicarBotao(driver, 'Cancelar')
     await driver.wait(async () => (await texto(driver, '[data-resumo="resultado"]')) !== '', 60000, 'o lote não parou')
     assert.match(await texto(driver, '[data-resumo="resultado"]'), /^Lote interrompido — 8 prontas em /)
     assert.equal(await texto(driver, '#pr-processar'), 'Processar 3 fotos')

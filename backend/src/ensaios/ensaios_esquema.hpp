@@ -20,7 +20,7 @@ inline constexpr std::string_view kEsquemaEnsaios = R"sql(
     fotos_incluidas INTEGER CHECK (fotos_incluidas IS NULL OR fotos_incluidas >= 0),
     preco_pacote_centavos INTEGER CHECK (preco_pacote_centavos IS NULL OR preco_pacote_centavos >= 0),
     preco_foto_extra_centavos INTEGER CHECK (preco_foto_extra_centavos IS NULL OR preco_foto_extra_centavos >= 0),
-    cliente_id INTEGER REFERENCES clientes (id) ON DELETE SET NULL,
+    cliente_id INTEGER REFERENCES clientes (id),
     data_sessao TEXT,
     local TEXT,
     descricao TEXT,

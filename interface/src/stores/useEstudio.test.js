@@ -37,11 +37,11 @@ describe('nomeExibicao', () => {
 
 describe('carregar, salvar and limpar', () => {
   it.each([['the backend refuses', falha(500, 'x')], ['the host fails', hostFora]])(
-    'a failed load (%s) still marks the store loaded, with no record',
+    'a failed load (%s) answers false and still marks the store loaded, with no record',
     async (_caso, tratador) => {
       instalarBackendFalso({ 'GET /auth/me': ok({ id: 1, nome: 'Ana' }), 'GET /estudio/': tratador })
       const loja = await novaPagina({ comPerfil: true })
-      await expect(loja.carregar()).resolves.toBeUndefined()
+      await expect(loja.carregar()).resolves.toBe(false)
       expect(loja.carregado.value).toBe(true)
       expect(loja.estudio.value).toBeNull()
       expect(loja.nomeExibicao.value).toBe('Ana')

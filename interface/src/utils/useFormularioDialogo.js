@@ -3,7 +3,8 @@
  * Each time the dialog opens (at once, when it starts open) the messages are cleared and `aoAbrir()` refills
  * the form; editing a field clears its message; `enviar()` shows the messages of `validar(form)` and, only
  * when there are none, calls `aoEnviar()`. `alterado` tells whether the form differs from what `aoAbrir()`
- * filled in (for UiModal's "Descartar as alterações?").
+ * filled in (for UiModal's "Descartar as alterações?"); `tomarComoInicial()` moves that reference to the form
+ * as it is now, for a dialog that finishes filling itself in after an answer arrives.
  */
 import { computed, ref, watch } from 'vue'
 import { useLimparErros } from './useLimparErros'
@@ -27,10 +28,14 @@ export function useFormularioDialogo(aberto, form, { aoAbrir, validar, aoEnviar 
     { immediate: true },
   )
 
+  function tomarComoInicial() {
+    inicial.value = JSON.stringify(form)
+  }
+
   function enviar() {
     erros.value = validar(form)
     if (!temErros(erros.value)) aoEnviar()
   }
 
-  return { erros, enviar, alterado }
+  return { erros, enviar, alterado, tomarComoInicial }
 }

@@ -38,7 +38,7 @@ const texto = () => document.body.textContent
 describe('AgendamentoModal', () => {
   it('starts a new session at the suggested moment for an hour, and the kind sets the length', async () => {
     await abrir()
-    expect([campo('ag-data').value, campo('ag-inicio').value, campo('ag-fim').value]).toEqual(['2026-03-04', '14:00', '15:00'])
+    expect([campo('ag-data').value, campo('ag-inicio').value, campo('ag-fim').value]).toEqual(['04/03/2026', '14:00', '15:00'])
     expect(agendamentosService.conflitos).toHaveBeenLastCalledWith('2026-03-04T14:00:00', '2026-03-04T15:00:00', null)
     await preencher({ 'ag-tipo': 'reuniao' })
     expect(campo('ag-fim').value).toBe('14:30')
@@ -101,5 +101,24 @@ describe('AgendamentoModal', () => {
     await enviarFormulario('form-agendamento')
     expect(erroDe('ag-fim')).toBe('O fim precisa ser depois do início')
     expect(wrapper.emitted('salvar')).toBeUndefined()
+  })
+
+  it('asks before discarding only after a real edit, not for the address it chose itself on opening', async () => {
+    const confirmar = vi.spyOn(window, 'confirm').mockReturnValue(false)
+    const escape = () => document.dispatchEvent(new KeyboardEvent('keydown', { key: 'Escape' }))
+    await abrir({ id: 9, tipo: 'sessao', titulo: 'X', inicio: '2026-03-04T10:00:00', fim: '2026-03-04T12:00:00', cliente_id: 5,
+      endereco_id: null, local_texto: null, status: 'pendente', observacoes: null, ensaio_id: null })
+    expect(campo('ag-endereco').value).not.toBe('')
+    await preencher({ 'ag-titulo': 'Y' })
+    escape()
+    await flushPromises()
+    expect(confirmar).toHaveBeenCalledWith('Descartar as alterações?')
+    expect(wrapper.emitted('update:modelValue')).toBeUndefined()
+    await preencher({ 'ag-titulo': 'X' })
+    escape()
+    await flushPromises()
+    expect(confirmar).toHaveBeenCalledTimes(1)
+    expect(wrapper.emitted('update:modelValue')[0]).toEqual([false])
+    confirmar.mockRestore()
   })
 })

@@ -1,6 +1,7 @@
 import { ref, shallowRef } from 'vue'
 import { agendamentosService } from '@/services/agendamentos.service'
 import { mensagemDeFalha } from '@/utils/mensagemDeFalha'
+import { criarRespostaMaisRecente } from '@/utils/respostaMaisRecente'
 import { paraDataHoraLocal } from './datas'
 import { doDia as doDiaDe } from './disposicao'
 
@@ -13,11 +14,11 @@ export function useAgenda() {
   const erro = ref('')
   let ultimo = null
   // Moving quickly between periods must not let an older, slower answer replace the newer period.
-  let ultimaCarga = 0
+  const recente = criarRespostaMaisRecente()
 
   async function carregar(de, ate) {
     ultimo = { de, ate }
-    const esta = ++ultimaCarga
+    const valeAinda = recente.nova()
     carregando.value = true
     erro.value = ''
     try {
@@ -25,13 +26,13 @@ export function useAgenda() {
         agendamentosService.listar(paraDataHoraLocal(de), paraDataHoraLocal(ate)),
         agendamentosService.resumo(paraDataHoraLocal(new Date())),
       ])
-      if (esta !== ultimaCarga) return
+      if (!valeAinda()) return
       agendamentos.value = lista
       resumo.value = novoResumo
     } catch (falha) {
-      if (esta === ultimaCarga) erro.value = mensagemDeFalha(falha, 'Não foi possível carregar a agenda')
+      if (valeAinda()) erro.value = mensagemDeFalha(falha, 'Não foi possível carregar a agenda')
     } finally {
-      if (esta === ultimaCarga) carregando.value = false
+      if (valeAinda()) carregando.value = false
     }
   }
 

@@ -134,4 +134,21 @@ describe('FinanceiroView', () => {
     await wrapper.find('[data-teste="cartao-a-pagar"]').trigger('click')
     expect(linha(8).exists()).toBe(true)
   })
+
+  it('keeps the month asked last when an earlier month answers after it', async () => {
+    financeiroService.listar.mockResolvedValue([lancamento(1)])
+    await montar()
+    let responderDezembro
+    financeiroService.listar.mockImplementation((ano, mes) =>
+      mes === 12 ? new Promise((r) => (responderDezembro = r)) : Promise.resolve([lancamento(mes * 100)]))
+    await wrapper.find('#fin-mes-anterior').trigger('click')
+    await wrapper.find('#fin-mes-anterior').trigger('click')
+    await flushPromises()
+    expect(wrapper.find('#fin-mes').text()).toBe('Novembro de 2025')
+    expect(linha(1100).exists()).toBe(true)
+    responderDezembro([lancamento(1200)])
+    await flushPromises()
+    expect(linha(1200).exists()).toBe(false)
+    expect(linha(1100).exists()).toBe(true)
+  })
 })

@@ -29,7 +29,7 @@ describe('LancamentoModal', () => {
     await abrir({ tipoInicial: 'pagar' })
     expect(document.body.textContent).toContain('Nova despesa')
     expect(opcoes('ln-categoria')).toEqual(['Sem categoria', 'Aluguel'])
-    await preencher({ 'ln-descricao': '  Aluguel de março ', 'ln-valor': '1.200,50', 'ln-vencimento': '2026-03-05' })
+    await preencher({ 'ln-descricao': '  Aluguel de março ', 'ln-valor': '1.200,50', 'ln-vencimento': '05/03/2026' })
     await preencher({ 'ln-categoria': '6', 'ln-cliente': '3' })
     campo('ln-pago').click()
     await flushPromises()
@@ -54,12 +54,19 @@ describe('LancamentoModal', () => {
     expect(wrapper.emitted('criar')[1][0]).toMatchObject({ pago: false, forma_pagamento: null })
   })
 
-  it('refuses blank fields and an amount of zero or less', async () => {
+  it('refuses blank fields, an amount of zero or less, and one it cannot read', async () => {
     await abrir()
-    for (const valor of ['0', '-5', 'abc', '']) {
+    const casos = [
+      ['0', 'Informe um valor maior que zero'],
+      ['-5', 'Informe um valor maior que zero'],
+      ['', 'Informe um valor maior que zero'],
+      ['abc', 'Valor inválido: use só números, como 1.500,00'],
+      ['10,005', 'Use no máximo dois dígitos depois da vírgula'],
+    ]
+    for (const [valor, mensagem] of casos) {
       await preencher({ 'ln-descricao': '', 'ln-valor': valor, 'ln-vencimento': '' })
       await enviarFormulario('form-lancamento')
-      expect(erroDe('ln-valor')).toBe('Informe um valor maior que zero')
+      expect(erroDe('ln-valor'), valor).toBe(mensagem)
     }
     expect(erroDe('ln-descricao')).toBe('Informe a descrição')
     expect(erroDe('ln-vencimento')).toBe('Informe o vencimento')
@@ -85,7 +92,8 @@ describe('LancamentoModal', () => {
     }
     await abrir({ lancamento: despesa })
     expect(document.body.textContent).toContain('Editar lançamento')
-    expect(campo('ln-valor').value).toBe('1500,5')
+    expect(campo('ln-valor').value).toBe('1.500,50')
+    expect(campo('ln-vencimento').value).toBe('20/03/2026')
     expect(campo('ln-categoria').selectedOptions[0].textContent.trim()).toBe('Transporte')
     expect(campo('ln-tipo-receber')).toBeNull()
     await enviarFormulario('form-lancamento')

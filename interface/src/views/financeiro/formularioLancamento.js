@@ -1,7 +1,6 @@
 import { validar, obrigatorio } from '@/utils/validators'
 import { aparadoOuNulo, texto } from '@/utils/valoresFormulario'
-import { numeroParaTexto } from '@/utils/numeros'
-import { lerNumero } from '@/views/ensaios/schemas'
+import { dinheiroParaTexto, lerDinheiro } from '@/utils/numeros'
 import { hojeIso } from '@/utils/datas'
 
 // Form state, validation and bodies of the entry dialog. Amounts are typed the Brazilian way (1.500,50).
@@ -24,16 +23,18 @@ export function preencherFormularioLancamento(form, lancamento, tipoInicial) {
   Object.assign(form, formularioLancamentoVazio(lancamento?.tipo ?? tipoInicial))
   if (!lancamento) return
   form.descricao = lancamento.descricao ?? ''
-  form.valor = numeroParaTexto(lancamento.valor)
+  form.valor = dinheiroParaTexto(lancamento.valor)
   form.vencimento = lancamento.vencimento || hojeIso()
   form.categoria_id = lancamento.categoria_id ?? null
   form.cliente_id = lancamento.cliente_id ?? null
   form.observacoes = lancamento.observacoes ?? ''
 }
 
+// Unreadable or over two decimals: the shared money message; blank, zero or negative: asks for an amount.
 export function valorPositivo(valor) {
-  const numero = lerNumero(valor)
-  return numero === null || numero <= 0 ? 'Informe um valor maior que zero' : undefined
+  const { valor: lido, erro } = lerDinheiro(valor, { permitirNegativo: true })
+  if (erro) return erro
+  return lido > 0 ? undefined : 'Informe um valor maior que zero'
 }
 
 const regras = {
@@ -49,7 +50,7 @@ export function validarLancamento(form) {
 export function corpoAlteracao(form) {
   return {
     descricao: texto(form.descricao).trim(),
-    valor: lerNumero(form.valor),
+    valor: lerDinheiro(form.valor).valor,
     vencimento: form.vencimento,
     categoria_id: form.categoria_id ?? null,
     cliente_id: form.cliente_id ?? null,

@@ -129,9 +129,13 @@ describe('useProcessamento', () => {
     expect(lote.resultado.value).toMatchObject({ prontas: 4, erros: 0, cancelado: true })
   })
 
-  it('não processa com a pasta de saída só de espaços', async () => {
+  it.each([
+    ['a pasta de saída só de espaços', { pastaSaida: '   ' }],
+    ['um preço por foto ilegível', { preco: null, precoInvalido: true }],
+  ])('não processa com %s', async (_, ajustes) => {
     const lote = await loteCom(servicoFalso())
-    lote.ajustes.pastaSaida = '   '
+    expect(lote.podeProcessar.value).toBe(true)
+    Object.assign(lote.ajustes, ajustes)
     expect(lote.podeProcessar.value).toBe(false)
   })
 })

@@ -43,7 +43,8 @@ export function useProcessamento(servico = processamentoService) {
   const ignorados = ref(0)
   const listando = ref(false)
   const erro = ref('')
-  const ajustes = reactive({ ...lerAjustesGuardados(), ensaioId: null, preco: null })
+  // `precoInvalido`: the price typed cannot be read; the batch waits for it rather than dropping it.
+  const ajustes = reactive({ ...lerAjustesGuardados(), ensaioId: null, preco: null, precoInvalido: false })
   const rodando = ref(false)
   const cancelar = ref(false)
   const progresso = reactive({ feitos: 0, total: 0 })
@@ -70,6 +71,7 @@ export function useProcessamento(servico = processamentoService) {
       pendentes.value.length > 0 &&
       ajustes.presetId !== null &&
       ajustes.presetId !== undefined &&
+      !ajustes.precoInvalido &&
       String(ajustes.pastaSaida ?? '').trim() !== '',
   )
 

@@ -59,10 +59,18 @@ describe('PacotesPainel', () => {
   it('deactivates with only the flag and deletes only after the confirmation', async () => {
     pacotesService.listar.mockResolvedValue([pacote(7, 'Premium')])
     await montar()
+    pacotesService.listar.mockResolvedValue([pacote(7, 'Premium', { ativo: false }), pacote(8, 'Outro')])
     await botaoDo(cartoes()[0], 'Desativar').trigger('click')
     await flushPromises()
     expect(pacotesService.atualizar).toHaveBeenCalledWith(7, { ativo: false })
     expect(pacotesService.listar).toHaveBeenCalledTimes(2)
+    // Kept in place under the pointer, dimmed; gone once the pointer leaves the cards.
+    expect(cartoes().map((c) => c.attributes('data-pacote-id'))).toEqual(['7', '8'])
+    await cartoes()[0].element.parentElement.dispatchEvent(new MouseEvent('mouseleave'))
+    await flushPromises()
+    expect(cartoes().map((c) => c.attributes('data-pacote-id'))).toEqual(['8'])
+    pacotesService.listar.mockResolvedValue([pacote(7, 'Premium')])
+    await wrapper.find('#pc-mostrar-inativos').setValue(true)
 
     const confirmar = vi.spyOn(window, 'confirm').mockReturnValueOnce(false).mockReturnValueOnce(true)
     await botaoDo(cartoes()[0], 'Excluir').trigger('click')

@@ -1,0 +1,19 @@
+#!/usr/bin/env bash
+# The window's GTK loop while a page loads 200 thumbnails through the asset protocol: a 5 ms timer's worst
+# lateness must stay at or below 50 ms. Makes its own JPEG thumbnails (about 60 KB each) in a temporary data
+# folder. Usage: xvfb-run -a bench/laco-gtk/executar.sh [BIN_DIR]   (default: build/bin)
+# Last line: imagens=200 segundos=… disparos=… atraso_maximo_ms=… limite_ms=50 ok|ACIMA
+set -euo pipefail
+raiz="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
+bin="${1:-${ESTUDIX_BIN_DIR:-$raiz/build/bin}}"
+quantas="${BENCH_LACO_IMAGENS:-200}"
+[ -x "$bin/bench-laco-gtk" ] || { echo "falta $bin/bench-laco-gtk (cmake --build build --target bench-laco-gtk)" >&2; exit 2; }
+[ -x /usr/bin/convert ] || { echo "falta o ImageMagick (/usr/bin/convert)" >&2; exit 2; }
+
+tmp="$(mktemp -d "${TMPDIR:-/tmp}/estudix-bench-laco.XXXXXX")"
+trap 'rm -rf "$tmp"' EXIT
+pasta="$tmp/dados/Estudix/miniaturas"
+mkdir -p "$pasta" "$tmp/cache"
+/usr/bin/convert -size 400x300 plasma:fractal -quality 90 "$pasta/base.jpg"
+for i in $(seq 2 "$quantas"); do cp "$pasta/base.jpg" "$pasta/mini_$(printf %04d "$i").jpg"; done
+XDG_DATA_HOME="$tmp/dados" XDG_CACHE_HOME="$tmp/cache" "$bin/bench-laco-gtk" "$pasta"
