@@ -324,8 +324,8 @@ TEST_F(AgendaTest, RealizarMarcaFeitoECriaUmSoEnsaio) {
 
   // From an event quote, the session is an event, sold photo by photo.
   const Json doOrcamento = criar(compromisso("sessao", "Formatura", "2026-08-05T19:00:00", "2026-08-05T23:00:00"));
-  bd.executarScript("CREATE TABLE orcamentos (id INTEGER PRIMARY KEY, categoria TEXT); "
-                    "INSERT INTO orcamentos (id, categoria) VALUES (7, 'evento')");
+  bd.executarScript("INSERT INTO orcamentos (id, numero, status, categoria, titulo, total_centavos, criado_em) "
+                    "VALUES (7, 7, 'aceito', 'evento', 'Formatura', 0, '2026-08-01T10:00:00')");
   bd.preparar("UPDATE agendamentos SET orcamento_id = 7 WHERE id = ?").com(doOrcamento["id"].get<std::int64_t>()).executar();
   r = pedir("POST", caminho(doOrcamento) + "/realizar", Json{{"criar_ensaio", true}});
   ASSERT_EQ(r.status, 200) << r.texto;
