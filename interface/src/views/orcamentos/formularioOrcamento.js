@@ -3,7 +3,8 @@
  * backend takes, and the option editor's operations on plain option objects.
  */
 import { apenasDigitos } from '@/utils/validators'
-import { aparadoOuNulo, numeroParaTexto, texto } from '@/utils/valoresFormulario'
+import { aparadoOuNulo, texto } from '@/utils/valoresFormulario'
+import { numeroParaTexto } from '@/utils/numeros'
 import { lerNumero } from '@/views/ensaios/schemas'
 
 export const itemVazio = (tipo) => ({ tipo, descricao: '', quantidade: '1', valor_unitario: '' })
