@@ -18,6 +18,7 @@ void registrarRotasDosModulos(Rotas& rotas, Nucleo& nucleo) {
   registrarRotasOrcamentos(rotas);
   registrarRotasContratos(rotas);
   registrarRotasAgenda(rotas);
+  registrarRotasInicio(rotas);
 }
 
 }  // namespace estudix::backend

@@ -21,6 +21,7 @@ void registrarRotasProcessamento(Rotas& rotas);
 void registrarRotasOrcamentos(Rotas& rotas);
 void registrarRotasContratos(Rotas& rotas);
 void registrarRotasAgenda(Rotas& rotas);
+void registrarRotasInicio(Rotas& rotas);
 
 void registrarRotasDosModulos(Rotas& rotas, Nucleo& nucleo);
 
