@@ -65,6 +65,14 @@ std::vector<Agendamento> listarAgendamentos(banco::Conexao& conexao, const DataH
   return lerTodas(comando);
 }
 
+std::vector<Agendamento> proximosDias(banco::Conexao& conexao, const DataHoraLocal& agora, int dias) {
+  auto comando = conexao.preparar(std::string(kSelecao) +
+                                  "WHERE a.inicio >= ? AND a.inicio < ? AND a.status <> 'cancelado' "
+                                  "ORDER BY a.inicio, a.id");
+  comando.com(inicioDoDia(agora).texto(), inicioDoDia(agora, dias).texto());
+  return lerTodas(comando);
+}
+
 std::vector<Agendamento> conflitos(banco::Conexao& conexao, const DataHoraLocal& inicio, const DataHoraLocal& fim,
                                    std::optional<std::int64_t> ignorar) {
   auto comando = conexao.preparar(std::string(kSelecao) +

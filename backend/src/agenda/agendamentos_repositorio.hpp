@@ -20,6 +20,10 @@ std::vector<Agendamento> listarAgendamentos(banco::Conexao& conexao, const DataH
 std::vector<Agendamento> conflitos(banco::Conexao& conexao, const DataHoraLocal& inicio, const DataHoraLocal& fim,
                                    std::optional<std::int64_t> ignorar);
 
+// Appointments not cancelled starting from the beginning of `agora`'s day through the following `dias` days,
+// in chronological order.
+std::vector<Agendamento> proximosDias(banco::Conexao& conexao, const DataHoraLocal& agora, int dias);
+
 std::optional<Agendamento> obterAgendamento(banco::Conexao& conexao, std::int64_t id);
 // Refuse (422) a client or address that does not exist or an address of another client.
 void exigirClienteEEndereco(banco::Conexao& conexao, const Agendamento& agendamento);

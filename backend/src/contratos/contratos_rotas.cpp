@@ -9,6 +9,7 @@
 #include "contratos/contrato_json.hpp"
 #include "contratos/contratos_repositorio.hpp"
 #include "contratos/efeitos_assinatura.hpp"
+#include "contratos/resumo_contratos.hpp"
 #include "contratos/variaveis_contrato.hpp"
 #include "orcamentos/orcamentos_repositorio.hpp"
 #include "servidor/modulos.hpp"
@@ -68,22 +69,12 @@ void listar(const Contexto& ctx, const httplib::Request&, httplib::Response& res
 
 void resumo(const Contexto& ctx, const httplib::Request&, httplib::Response& res) {
   const std::string hoje = hojeIsoLocal();
-  http::responderJson(res, ctx.estudio.ler([&](banco::Conexao& c) {
-    auto comando = c.preparar(R"sql(
-      SELECT COUNT(*) FILTER (WHERE status = 'rascunho'),
-             COUNT(*) FILTER (WHERE status = 'enviado'),
-             COUNT(*) FILTER (WHERE status = 'assinado' AND substr(assinado_em, 1, 7) = substr(?1, 1, 7)),
-             COALESCE(SUM(valor_total_centavos) FILTER (WHERE status = 'assinado' AND substr(assinado_em, 1, 7) = substr(?1, 1, 7)), 0)
-      FROM contratos
-    )sql");
-    comando.com(hoje);
-    comando.proximaLinha();
-    return http::Json{{"rascunhos", comando.inteiro(0)},
-                      {"aguardando_assinatura", comando.inteiro(1)},
-                      {"assinados_mes", comando.inteiro(2)},
-                      {"valor_assinados_mes", reaisDeCentavos(comando.inteiro(3))},
-                      {"eventos_sem_contrato", contratos::ensaiosFuturosSemContrato(c, hoje)}};
-  }));
+  const auto r = ctx.estudio.ler([&](banco::Conexao& c) { return contratos::resumirContratos(c, hoje); });
+  http::responderJson(res, http::Json{{"rascunhos", r.rascunhos},
+                                      {"aguardando_assinatura", r.aguardandoAssinatura},
+                                      {"assinados_mes", r.assinadosMes},
+                                      {"valor_assinados_mes", reaisDeCentavos(r.valorAssinadosMesCentavos)},
+                                      {"eventos_sem_contrato", r.eventosSemContrato}});
 }
 
 void obter(const Contexto& ctx, const httplib::Request& req, httplib::Response& res) {

@@ -63,6 +63,16 @@ std::optional<Ensaio> obterEnsaio(banco::Conexao& conexao, std::int64_t id) {
   return lerEnsaio(comando);
 }
 
+std::vector<Ensaio> listarEmAndamento(banco::Conexao& conexao, int limite) {
+  auto comando = conexao.preparar(std::string(kSelecao) +
+                                  " WHERE e.status IN ('fotos_importadas', 'em_edicao', 'publicado')"
+                                  " ORDER BY e.atualizado_em DESC, e.id DESC LIMIT ?");
+  comando.com(limite);
+  std::vector<Ensaio> ensaios;
+  while (comando.proximaLinha()) ensaios.push_back(lerEnsaio(comando));
+  return ensaios;
+}
+
 Resumo resumirEnsaios(banco::Conexao& conexao) {
   auto comando = conexao.preparar(
       "SELECT COALESCE(SUM(status = 'rascunho'), 0), COALESCE(SUM(status IN ('fotos_importadas', 'em_edicao')), 0),"

@@ -22,6 +22,8 @@ struct Resumo {
 std::vector<Ensaio> listarEnsaios(banco::Conexao& conexao);
 std::optional<Ensaio> obterEnsaio(banco::Conexao& conexao, std::int64_t id);
 Resumo resumirEnsaios(banco::Conexao& conexao);
+// The sessions being worked on (photos imported, in editing or published), changed last first, at most `limite`.
+std::vector<Ensaio> listarEmAndamento(banco::Conexao& conexao, int limite);
 
 // Writes the editable fields (status, sale settings, cover) and stamps the last change.
 void gravarEnsaio(banco::Conexao& conexao, const Ensaio& ensaio);

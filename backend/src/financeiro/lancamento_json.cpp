@@ -126,14 +126,18 @@ Json paraJson(const ResumoMes& r) {
   };
 }
 
+Json paraJson(const std::vector<ReceitaDespesa>& meses) {
+  Json lista = Json::array();
+  for (const auto& mes : meses)
+    lista.push_back({{"mes", mes.mes}, {"receita", reaisDeCentavos(mes.receita)}, {"despesa", reaisDeCentavos(mes.despesa)}});
+  return lista;
+}
+
 Json paraJson(const Relatorio& r) {
-  Json meses = Json::array();
-  for (const auto& mes : r.meses)
-    meses.push_back({{"mes", mes.mes}, {"receita", reaisDeCentavos(mes.receita)}, {"despesa", reaisDeCentavos(mes.despesa)}});
   return Json{
       {"total_receita", reaisDeCentavos(r.totalReceita)},
       {"total_despesa", reaisDeCentavos(r.totalDespesa)},
-      {"meses", meses},
+      {"meses", paraJson(r.meses)},
       {"receita_por_categoria_ensaio", somasPorNome(r.receitaPorCategoriaEnsaio)},
       {"receita_por_categoria", somasPorNome(r.receitaPorCategoria)},
       {"despesa_por_categoria", somasPorNome(r.despesaPorCategoria)},

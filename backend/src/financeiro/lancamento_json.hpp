@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "comum/http_json.hpp"
 #include "financeiro/categorias.hpp"
@@ -31,6 +32,8 @@ std::int64_t lerValor(const http::Json& corpo);
 http::Json paraJson(const Lancamento& lancamento, std::string_view hoje);
 http::Json paraJson(const Categoria& categoria);
 http::Json paraJson(const ResumoMes& resumo);
+// The chart's months: `mes` (YYYY-MM), `receita`, `despesa` in reais.
+http::Json paraJson(const std::vector<ReceitaDespesa>& meses);
 http::Json paraJson(const Relatorio& relatorio);
 
 }  // namespace estudix::financeiro

@@ -78,6 +78,14 @@ std::set<std::string> previasReferenciadas(banco::Conexao& conexao) {
   return caminhos;
 }
 
+std::int64_t ensaiosComFotosSemMarca(banco::Conexao& conexao) {
+  auto comando = conexao.preparar(
+      "SELECT COUNT(*) FROM ensaios AS e WHERE e.status NOT IN ('entregue', 'arquivado')"
+      " AND EXISTS (SELECT 1 FROM fotos AS f WHERE f.ensaio_id = e.id AND f.status = 'importada')");
+  comando.proximaLinha();
+  return comando.inteiro(0);
+}
+
 void gravarMarca(banco::Conexao& conexao, std::int64_t fotoId, const std::string& prova, const std::string& miniatura,
                  std::int64_t presetId) {
   conexao

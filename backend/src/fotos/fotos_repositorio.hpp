@@ -22,6 +22,9 @@ std::set<std::string> originaisDoEnsaio(banco::Conexao& conexao, std::int64_t en
 // Every preview path any photo row points at (the orphan sweep keeps these).
 std::set<std::string> previasReferenciadas(banco::Conexao& conexao);
 
+// Sessions still in work (not delivered or archived) holding at least one photo without the watermark.
+std::int64_t ensaiosComFotosSemMarca(banco::Conexao& conexao);
+
 void gravarMarca(banco::Conexao& conexao, std::int64_t fotoId, const std::string& prova, const std::string& miniatura,
                  std::int64_t presetId);
 void gravarNumero(banco::Conexao& conexao, std::int64_t fotoId, const std::optional<std::string>& numero);

@@ -23,8 +23,8 @@ describe('route guard', () => {
   )
 
   it.each([
-    ['/login', 'clientes'],
-    ['/index.html', 'clientes'],
+    ['/login', 'inicio'],
+    ['/index.html', 'inicio'],
   ])('sends a signed-in user from %s to %s', async (caminho, nome) => {
     aberta = await abrirPagina(caminho, { token: 'tok' })
     expect(aberta.router.currentRoute.value.name).toBe(nome)

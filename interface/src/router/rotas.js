@@ -5,13 +5,12 @@
 const telaIndisponivel = () => import('./TelaIndisponivel.vue')
 const aindaNao = (titulo) => ({ component: telaIndisponivel, meta: { titulo } })
 
-// Where the program opens (after signing in, and at the window's own address): the start page once it is
-// built; until then the first screen that is.
-export const rotaDeAbertura = { name: 'clientes' }
+// Where the program opens (after signing in, and at the window's own address): the start page.
+export const rotaDeAbertura = { name: 'inicio' }
 
 export const rotas = [
   { path: '/login', name: 'login', component: () => import('@/views/login/LoginView.vue'), meta: { publica: true } },
-  { path: '/', name: 'inicio', ...aindaNao('Início') },
+  { path: '/', name: 'inicio', component: () => import('@/views/inicio/InicioView.vue') },
   // The desktop window opens the page at its document's own address.
   { path: '/index.html', redirect: rotaDeAbertura },
   { path: '/agenda', name: 'agenda', component: () => import('@/views/agenda/AgendaView.vue') },

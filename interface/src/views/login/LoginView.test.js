@@ -90,7 +90,7 @@ describe('signing in', () => {
     expect(pedidosDeLogin()[0].body).toEqual({ email: 'ana@exemplo.com', senha: ' s3nha ' })
     expect(localStorage.getItem('estudix.email')).toBe('ana@exemplo.com')
     expect(localStorage.getItem('estudix.token')).toBe('tok')
-    expect(aberta.router.currentRoute.value.name).toBe('clientes')
+    expect(aberta.router.currentRoute.value.name).toBe('inicio')
   })
 
   it('forgets the remembered address when the box is unticked', async () => {
@@ -114,7 +114,7 @@ describe('signing in', () => {
     expect(pedidosDeLogin()).toHaveLength(1)
     responder({ status: 200, corpo: { access_token: 'tok', modo: 'online' } })
     await assentar()
-    expect(aberta.router.currentRoute.value.name).toBe('clientes')
+    expect(aberta.router.currentRoute.value.name).toBe('inicio')
   })
 
   it.each([

@@ -1,0 +1,31 @@
+import { computed, ref, shallowRef } from 'vue'
+import { inicioService } from '@/services/inicio.service'
+import { mensagemDeFalha } from '@/utils/mensagemDeFalha'
+import { montarPendencias } from './textosInicio'
+
+// The start page's store, made anew for each visit. A failed load keeps the summary already shown.
+export function useInicio() {
+  const resumo = shallowRef(null)
+  const carregando = ref(false)
+  const erro = ref('')
+  // A reload started later (a new sale) must not be overwritten by an older, slower answer.
+  let ultimaCarga = 0
+
+  async function carregar() {
+    const esta = ++ultimaCarga
+    carregando.value = true
+    erro.value = ''
+    try {
+      const novo = await inicioService.resumo()
+      if (esta === ultimaCarga) resumo.value = novo
+    } catch (falha) {
+      if (esta === ultimaCarga) erro.value = mensagemDeFalha(falha, 'Não foi possível carregar o resumo')
+    } finally {
+      if (esta === ultimaCarga) carregando.value = false
+    }
+  }
+
+  const pendencias = computed(() => montarPendencias(resumo.value?.pendencias))
+
+  return { resumo, carregando, erro, carregar, pendencias }
+}
