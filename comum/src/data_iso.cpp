@@ -44,6 +44,8 @@ std::string escrever(int ano, int mes, int dia) {
 
 }  // namespace
 
+bool dataIsoValida(std::string_view texto) { return lerDia(texto).has_value(); }
+
 std::string somarMeses(std::string_view data, int meses) {
   const Dia dia = lerDia(data).value();
   const int indice = dia.ano * 12 + (dia.mes - 1) + meses;

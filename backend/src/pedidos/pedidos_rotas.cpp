@@ -1,6 +1,7 @@
 // /pedidos: the online orders brought from the platform, their month summary and a session's sales.
 #include <string>
 
+#include "comum/data_iso.hpp"
 #include "comum/http_json.hpp"
 #include "comum/relogio.hpp"
 #include "pedidos/pedidos_repositorio.hpp"

@@ -5,11 +5,11 @@
 #include <string_view>
 
 #include "comum/http_json.hpp"
-#include "comum/relogio.hpp"
 
 namespace estudix {
 
-// `dataIsoValida` (is `texto` exactly `YYYY-MM-DD` naming a real day) lives with the clock, comum/relogio.hpp.
+// Whether `texto` is exactly `YYYY-MM-DD` and names a real day (2024-02-29 yes, 2023-02-29 no).
+bool dataIsoValida(std::string_view texto);
 
 // The same day `meses` months later, clamped to the end of a shorter month: 2024-01-31 + 1 → 2024-02-29,
 // + 2 → 2024-03-31. Counting always from `data` keeps a series on its day after a short month.
