@@ -149,15 +149,11 @@ Comando interpretarLinhaComando(std::span<const std::string_view> argumentos) {
 
 std::string textoDeUso() {
   return "Uso:\n"
-         "  estudix-vitrine servir [--porta N] [--dados PASTA] [--url-publica URL] [--proxy-confiavel IP]
-"
-         "      [--pagamento simulado|nenhum] [--ambiente producao|desenvolvimento] [--comissao BP] [--taxa BP]
-"
-         "      [--taxa-cliente sim|nao]
-"
+         "  estudix-vitrine servir [--porta N] [--dados PASTA] [--url-publica URL] [--proxy-confiavel IP]\n"
+         "      [--pagamento simulado|nenhum] [--ambiente producao|desenvolvimento] [--comissao BP] [--taxa BP]\n"
+         "      [--taxa-cliente sim|nao]\n"
          "  estudix-vitrine criar-conta --email E --nome N [--dados PASTA]   (senha na entrada padrão ou em "
-         "ESTUDIX_VITRINE_SENHA)
-"
+         "ESTUDIX_VITRINE_SENHA)\n"
          "  estudix-vitrine situacao-conta --email E [--status ATIVA|BLOQUEADA] [--vendas-ativas sim|nao] "
          "[--dados PASTA]\n"
          "  estudix-vitrine simular-pedidos --email E --quantidade N [--estornar K] [--dados PASTA]\n";
