@@ -110,7 +110,7 @@ CREATE TABLE acessos_galeria (
     // Orders. `seq` is the account's feed position, given when an order becomes paid or refunded, inside the
     // same transaction as the change: the desktop reads the feed by it, never by time. One live choice per
     // package gallery: the gallery link is public, so the free choice is not spendable twice.
-    {3, R"SQL(
+    {4, R"SQL(
 ALTER TABLE contas ADD COLUMN seq_pedidos INTEGER NOT NULL DEFAULT 0;
 CREATE TABLE pedidos (
   id INTEGER PRIMARY KEY AUTOINCREMENT,
