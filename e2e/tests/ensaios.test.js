@@ -9,6 +9,7 @@ import { createHash } from 'node:crypto'
 import { copyFileSync, mkdirSync, mkdtempSync, readFileSync, readdirSync, writeFileSync } from 'node:fs'
 import { tmpdir } from 'node:os'
 import { join } from 'node:path'
+import { until } from 'selenium-webdriver'
 import { By, capturarTela, pastaApp } from '../lib/host.js'
 import { responderDialogos } from '../lib/dialogos.js'
 import { aceitarConfirmacao, clicarBotao, digitar, esperarSemDialogo, irPara, usarEstudioConectado } from './clientes-ambiente.js'
@@ -125,7 +126,8 @@ describe('sessions and their photos', () => {
     await clicarNaFoto(driver, 0)
     await clicarNaFoto(driver, 1)
     await clicarBotao(driver, "Marca d'água (2)")
-    assert.ok((await driver.findElement(By.css('#marca-preset')).getText()).includes(`Assinatura (ESTUDIX)`))
+    const escolha = await driver.wait(until.elementLocated(By.css('#marca-preset')), 10000, 'o diálogo da marca não abriu')
+    assert.ok((await escolha.getText()).includes(`Assinatura (ESTUDIX)`))
     await clicarBotao(driver, 'Aplicar', 'dialogo')
     await esperarTexto(driver, '[data-teste="sucesso"]', (t) => t === "Marca d'água aplicada em 2 fotos", 'a marca não terminou')
     assert.equal(await textoDe(driver, '[data-teste="sem-marca"]'), "7 sem marca d'água")
