@@ -77,4 +77,22 @@ std::string dataObrigatoria(const Json& objeto, std::string_view campo) {
   return *data;
 }
 
+namespace {
+
+int inteiroDaConsulta(const httplib::Request& requisicao, const char* nome, int minimo, int maximo) {
+  const std::string texto = requisicao.get_param_value(nome);
+  bool ok = !texto.empty() && texto.size() <= 4;
+  for (char c : texto) ok = ok && c >= '0' && c <= '9';
+  const int valor = ok ? std::stoi(texto) : 0;
+  if (!ok || valor < minimo || valor > maximo)
+    throw ErroHttp(422, "Informe o ano e o mês (1 a 12) do que quer ver.", "mes_invalido");
+  return valor;
+}
+
+}  // namespace
+
+MesConsultado mesDaConsulta(const httplib::Request& requisicao) {
+  return {inteiroDaConsulta(requisicao, "ano", 1, 9999), inteiroDaConsulta(requisicao, "mes", 1, 12)};
+}
+
 }  // namespace estudix::http

@@ -19,26 +19,6 @@ using financeiro::Lancamento;
 using http::ErroHttp;
 using http::Json;
 
-struct Mes {
-  int ano;
-  int mes;
-};
-
-int inteiroDaConsulta(const httplib::Request& req, const char* nome, int minimo, int maximo) {
-  const std::string texto = req.get_param_value(nome);
-  int valor = 0;
-  bool ok = !texto.empty() && texto.size() <= 4;
-  for (char c : texto) ok = ok && c >= '0' && c <= '9';
-  if (ok) valor = std::stoi(texto);
-  if (!ok || valor < minimo || valor > maximo)
-    throw ErroHttp(422, "Informe o ano e o mês (1 a 12) do que quer ver.", "mes_invalido");
-  return valor;
-}
-
-Mes mesDaConsulta(const httplib::Request& req) {
-  return {inteiroDaConsulta(req, "ano", 1, 9999), inteiroDaConsulta(req, "mes", 1, 12)};
-}
-
 Lancamento lancamentoExistente(banco::Conexao& conexao, std::int64_t id) {
   auto lancamento = financeiro::obterLancamento(conexao, id);
   if (!lancamento) throw ErroHttp(404, "Lançamento não encontrado.", "lancamento_nao_encontrado");
@@ -98,7 +78,7 @@ void mudarLancamento(const Contexto& ctx, const httplib::Request& req, httplib::
 }
 
 void listar(const Contexto& ctx, const httplib::Request& req, httplib::Response& res) {
-  const Mes mes = mesDaConsulta(req);
+  const auto mes = http::mesDaConsulta(req);
   const auto lista = ctx.estudio.ler([&](banco::Conexao& c) {
     return financeiro::lancamentosComVencimentoEntre(c, primeiroDiaDoMes(mes.ano, mes.mes),
                                                      primeiroDiaDoMes(mes.ano, mes.mes + 1));
@@ -110,7 +90,7 @@ void listar(const Contexto& ctx, const httplib::Request& req, httplib::Response&
 }
 
 void resumo(const Contexto& ctx, const httplib::Request& req, httplib::Response& res) {
-  const Mes mes = mesDaConsulta(req);
+  const auto mes = http::mesDaConsulta(req);
   http::responderJson(
       res, financeiro::paraJson(ctx.estudio.ler([&](banco::Conexao& c) { return financeiro::resumoDoMes(c, mes.ano, mes.mes); })));
 }

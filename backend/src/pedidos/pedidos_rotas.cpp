@@ -22,16 +22,6 @@ std::optional<std::string> dataDaConsulta(const httplib::Request& req, const cha
   return valor;
 }
 
-int numeroDaConsulta(const httplib::Request& req, const char* nome, int minimo, int maximo) {
-  const auto texto = req.get_param_value(nome);
-  bool ok = !texto.empty() && texto.size() <= 4;
-  for (char c : texto) ok = ok && c >= '0' && c <= '9';
-  const int valor = ok ? std::stoi(texto) : 0;
-  if (!ok || valor < minimo || valor > maximo)
-    throw ErroHttp(422, "Informe o ano e o mês (1 a 12) do que quer ver.", "mes_invalido");
-  return valor;
-}
-
 }  // namespace
 
 void registrarRotasPedidos(Rotas& rotas, Nucleo& nucleo) {
@@ -53,9 +43,8 @@ void registrarRotasPedidos(Rotas& rotas, Nucleo& nucleo) {
   });
   rotas.protegida(Metodo::Get, "/pedidos/resumo",
                   [](const Contexto& ctx, const httplib::Request& req, httplib::Response& res) {
-                    const int ano = numeroDaConsulta(req, "ano", 1, 9999);
-                    const int mes = numeroDaConsulta(req, "mes", 1, 12);
-                    http::responderJson(res, ctx.estudio.ler([&](banco::Conexao& c) { return pedidos::resumoDoMes(c, ano, mes); }));
+                    const auto consulta = http::mesDaConsulta(req);
+                    http::responderJson(res, ctx.estudio.ler([&](banco::Conexao& c) { return pedidos::resumoDoMes(c, consulta.ano, consulta.mes); }));
                   });
   rotas.protegida(Metodo::Get, std::string("/pedidos/ensaio/") + kPadraoId,
                   [](const Contexto& ctx, const httplib::Request& req, httplib::Response& res) {

@@ -61,6 +61,20 @@ ListaPtr cabecalhoDoToken(const std::string& token) {
   return ListaPtr(curl_slist_append(nullptr, autorizacao.c_str()), curl_slist_free_all);
 }
 
+// Runs a prepared transfer whose reply is a JSON document: its status and body, or why there was none.
+RespostaPlataforma executarComRespostaJson(CURL* c) {
+  std::string recebido;
+  curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, receberCorpo);
+  curl_easy_setopt(c, CURLOPT_WRITEDATA, &recebido);
+  CURLcode resultado = curl_easy_perform(c);
+  if (resultado != CURLE_OK) return semResposta(curl_easy_strerror(resultado));
+  RespostaPlataforma resposta;
+  curl_easy_getinfo(c, CURLINFO_RESPONSE_CODE, &resposta.status);
+  resposta.corpo = nlohmann::json::parse(recebido, nullptr, /*allow_exceptions=*/false);
+  if (resposta.corpo.is_discarded()) resposta.corpo = nullptr;
+  return resposta;
+}
+
 }  // namespace
 
 void iniciarHttpPlataforma() {
@@ -85,7 +99,6 @@ RespostaPlataforma HttpPlataforma::chamar(const std::string& metodo, const std::
   }
 
   auto url = urlBase_ + caminho;
-  std::string recebido;
   CURL* c = curl.get();
   curl_easy_setopt(c, CURLOPT_URL, url.c_str());
   curl_easy_setopt(c, CURLOPT_CUSTOMREQUEST, metodo.c_str());
@@ -98,17 +111,7 @@ RespostaPlataforma HttpPlataforma::chamar(const std::string& metodo, const std::
   curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);  // we run on the server's worker threads
   curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT_MS, kTempoConexaoMs);
   curl_easy_setopt(c, CURLOPT_TIMEOUT_MS, kTempoTotalMs);
-  curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, receberCorpo);
-  curl_easy_setopt(c, CURLOPT_WRITEDATA, &recebido);
-
-  CURLcode resultado = curl_easy_perform(c);
-  if (resultado != CURLE_OK) return semResposta(curl_easy_strerror(resultado));
-
-  RespostaPlataforma resposta;
-  curl_easy_getinfo(c, CURLINFO_RESPONSE_CODE, &resposta.status);
-  resposta.corpo = nlohmann::json::parse(recebido, nullptr, /*allow_exceptions=*/false);
-  if (resposta.corpo.is_discarded()) resposta.corpo = nullptr;
-  return resposta;
+  return executarComRespostaJson(c);
 }
 
 RespostaPlataforma HttpPlataforma::enviarArquivo(const std::string& caminho, const std::filesystem::path& arquivo,
@@ -122,20 +125,11 @@ RespostaPlataforma HttpPlataforma::enviarArquivo(const std::string& caminho, con
   cabecalhos.reset(curl_slist_append(cabecalhos.release(), "Expect:"));  // no 100-continue round trip
   CURL* c = curl.get();
   configurarTransferencia(c, urlBase_ + caminho, cabecalhos.get());
-  std::string recebido;
   curl_easy_setopt(c, CURLOPT_UPLOAD, 1L);
   curl_easy_setopt(c, CURLOPT_READFUNCTION, lerDoArquivo);
   curl_easy_setopt(c, CURLOPT_READDATA, entrada.get());
   curl_easy_setopt(c, CURLOPT_INFILESIZE_LARGE, static_cast<curl_off_t>(std::filesystem::file_size(arquivo)));
-  curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, receberCorpo);
-  curl_easy_setopt(c, CURLOPT_WRITEDATA, &recebido);
-  CURLcode resultado = curl_easy_perform(c);
-  if (resultado != CURLE_OK) return semResposta(curl_easy_strerror(resultado));
-  RespostaPlataforma resposta;
-  curl_easy_getinfo(c, CURLINFO_RESPONSE_CODE, &resposta.status);
-  resposta.corpo = nlohmann::json::parse(recebido, nullptr, /*allow_exceptions=*/false);
-  if (resposta.corpo.is_discarded()) resposta.corpo = nullptr;
-  return resposta;
+  return executarComRespostaJson(c);
 }
 
 RespostaPlataforma HttpPlataforma::baixarArquivo(const std::string& caminho, const std::filesystem::path& destino,

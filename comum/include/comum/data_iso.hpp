@@ -26,4 +26,11 @@ namespace estudix::http {
 std::optional<std::string> dataOpcional(const Json& objeto, std::string_view campo);
 std::string dataObrigatoria(const Json& objeto, std::string_view campo);
 
+struct MesConsultado {
+  int ano;
+  int mes;
+};
+// The month a screen asks for in its query (`?ano=AAAA&mes=M`): anything else → 422 `mes_invalido`.
+MesConsultado mesDaConsulta(const httplib::Request& requisicao);
+
 }  // namespace estudix::http
