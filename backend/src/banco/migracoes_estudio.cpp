@@ -9,6 +9,7 @@
 #include "financeiro/financeiro_esquema.hpp"
 #include "orcamentos/orcamentos_esquema.hpp"
 #include "pacotes/pacotes_esquema.hpp"
+#include "nuvem/nuvem_esquema.hpp"
 #include "pedidos/pedidos_esquema.hpp"
 #include "presets/presets_esquema.hpp"
 #include "publicacao/publicacao_esquema.hpp"
@@ -17,7 +18,7 @@ namespace estudix::backend {
 
 namespace {
 
-constexpr std::array<banco::Migracao, 13> kMigracoes{{
+constexpr std::array<banco::Migracao, 14> kMigracoes{{
     // The studio profile: a single row, created by the first save.
     {1, R"sql(
       CREATE TABLE estudio (
@@ -46,6 +47,7 @@ constexpr std::array<banco::Migracao, 13> kMigracoes{{
     {11, agenda::kEsquemaAgenda},
     {12, publicacao::kEsquemaPublicacao},
     {13, pedidos::kEsquemaPedidos},
+    {14, nuvem::kEsquemaNuvem},
 }};
 
 }  // namespace

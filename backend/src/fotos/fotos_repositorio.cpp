@@ -87,7 +87,7 @@ std::int64_t ensaiosComFotosSemMarca(banco::Conexao& conexao) {
 }
 
 void gravarMarca(banco::Conexao& conexao, std::int64_t fotoId, const std::string& prova, const std::string& miniatura,
-                 std::int64_t presetId) {
+                 std::optional<std::int64_t> presetId) {
   conexao
       .preparar(
           "UPDATE fotos SET prova_marcada = ?, miniatura_marcada = ?, status = 'com_marca', preset_id = ? WHERE id = ?")

@@ -26,7 +26,7 @@ std::set<std::string> previasReferenciadas(banco::Conexao& conexao);
 std::int64_t ensaiosComFotosSemMarca(banco::Conexao& conexao);
 
 void gravarMarca(banco::Conexao& conexao, std::int64_t fotoId, const std::string& prova, const std::string& miniatura,
-                 std::int64_t presetId);
+                 std::optional<std::int64_t> presetId);
 void gravarNumero(banco::Conexao& conexao, std::int64_t fotoId, const std::optional<std::string>& numero);
 void excluirFoto(banco::Conexao& conexao, std::int64_t fotoId);
 

@@ -33,10 +33,15 @@ std::optional<std::string> textoOuNulo(const Json& objeto, const char* campo) {
   return item->get<std::string>();
 }
 
+// The local photo of an order's item `i`: the one its gallery's photo became when the session was brought
+// from another computer, else the photo of that id published from here.
+const std::string kFotoDoItem =
+    "COALESCE((SELECT n.foto_id FROM fotos_nuvem n WHERE n.foto_id_origem = i.foto_id_desktop AND n.galeria_id = "
+    "(SELECT galeria_id FROM pedidos WHERE id = i.pedido_id)), i.foto_id_desktop)";
+
 // The session an order's photos belong to on this computer, when any.
-constexpr const char* kEnsaioDoPedido =
-    "(SELECT f.ensaio_id FROM itens_pedido i JOIN fotos f ON f.id = i.foto_id_desktop WHERE i.pedido_id = p.id "
-    "ORDER BY i.posicao LIMIT 1)";
+const std::string kEnsaioDoPedido = "(SELECT f.ensaio_id FROM itens_pedido i JOIN fotos f ON f.id = " + kFotoDoItem +
+                                    " WHERE i.pedido_id = p.id ORDER BY i.posicao LIMIT 1)";
 
 std::optional<std::string> categoriaDoEnsaio(banco::Conexao& conexao, std::int64_t pedidoId) {
   auto consulta = conexao.preparar(std::string("SELECT e.categoria FROM pedidos p JOIN ensaios e ON e.id = ") +
@@ -164,7 +169,7 @@ Json registros(banco::Conexao& conexao, const std::string& onde, const auto&... 
   if (lista.empty()) return Json::array();
   auto itens = conexao.preparar(
       "SELECT i.pedido_id, i.foto_id_desktop, f.id, i.numero_identificacao, i.incluida, i.preco FROM itens_pedido i "
-      "LEFT JOIN fotos f ON f.id = i.foto_id_desktop ORDER BY i.pedido_id, i.posicao");
+      "LEFT JOIN fotos f ON f.id = " + kFotoDoItem + " ORDER BY i.pedido_id, i.posicao");
   while (itens.proximaLinha()) {
     auto it = posicao.find(itens.inteiro(0));
     if (it == posicao.end()) continue;

@@ -1,14 +1,12 @@
 #include "publicacao/publicador.hpp"
 
-#include <sodium.h>
-
-#include <fstream>
 #include <map>
 #include <mutex>
 #include <set>
 #include <thread>
 #include <vector>
 
+#include "comum/hash_arquivo.hpp"
 #include "comum/http_json.hpp"
 #include "ensaios/ensaios_repositorio.hpp"
 #include "fotos/fotos_repositorio.hpp"
@@ -29,23 +27,6 @@ class FalhaPublicacao : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
-std::string hashDoArquivo(const std::filesystem::path& arquivo) {
-  std::ifstream entrada(arquivo, std::ios::binary);
-  if (!entrada) throw FalhaPublicacao("Não foi possível ler " + arquivo.string());
-  crypto_hash_sha256_state estado;
-  crypto_hash_sha256_init(&estado);
-  std::vector<char> bloco(256 * 1024);
-  while (entrada.read(bloco.data(), static_cast<std::streamsize>(bloco.size())) || entrada.gcount() > 0) {
-    crypto_hash_sha256_update(&estado, reinterpret_cast<const unsigned char*>(bloco.data()),
-                              static_cast<unsigned long long>(entrada.gcount()));
-  }
-  unsigned char resumo[crypto_hash_sha256_BYTES];
-  crypto_hash_sha256_final(&estado, resumo);
-  char hex[crypto_hash_sha256_BYTES * 2 + 1];
-  sodium_bin2hex(hex, sizeof hex, resumo, sizeof resumo);
-  return hex;
-}
-
 struct ArquivoPreparado {
   std::filesystem::path caminho;
   std::string sha256;
@@ -56,7 +37,9 @@ ArquivoPreparado preparado(const std::filesystem::path& caminho) {
   std::error_code erro;
   auto bytes = std::filesystem::file_size(caminho, erro);
   if (erro) throw FalhaPublicacao("Arquivo não encontrado: " + caminho.string());
-  return {caminho, hashDoArquivo(caminho), static_cast<std::int64_t>(bytes)};
+  auto hash = seguranca::sha256DoArquivo(caminho);
+  if (!hash) throw FalhaPublicacao("Não foi possível ler " + caminho.string());
+  return {caminho, *hash, static_cast<std::int64_t>(bytes)};
 }
 
 struct FotoPreparada {

@@ -20,6 +20,7 @@ void registrarRotasDosModulos(Rotas& rotas, Nucleo& nucleo) {
   registrarRotasAgenda(rotas);
   registrarRotasPedidos(rotas, nucleo);
   registrarRotasPublicacao(rotas, nucleo);
+  registrarRotasNuvem(rotas, nucleo);
   registrarRotasInicio(rotas);
 }
 

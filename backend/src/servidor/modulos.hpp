@@ -23,6 +23,7 @@ void registrarRotasContratos(Rotas& rotas);
 void registrarRotasAgenda(Rotas& rotas);
 void registrarRotasPedidos(Rotas& rotas, Nucleo& nucleo);
 void registrarRotasPublicacao(Rotas& rotas, Nucleo& nucleo);
+void registrarRotasNuvem(Rotas& rotas, Nucleo& nucleo);
 void registrarRotasInicio(Rotas& rotas);
 
 void registrarRotasDosModulos(Rotas& rotas, Nucleo& nucleo);
