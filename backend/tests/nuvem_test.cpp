@@ -2,6 +2,7 @@
 // to completion (same photos, link, values and orders), the SHA-256 check, resuming a partial download, and
 // another account's gallery.
 #include <fstream>
+#include <set>
 
 #include "comum/hash_arquivo.hpp"
 #include "publicacao_em_teste.hpp"
@@ -154,6 +155,12 @@ TEST_F(NuvemTest, TrazOEnsaioComFotosLinkValoresEVendasERepublica) {
   ASSERT_EQ(republicar.status, 200) << republicar.texto;
   for (int i = 0; i < 300 && noOutro("GET", "/publicacao/" + aqui["id"].dump()).corpo["fase"] != "concluida"; ++i)
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  auto idsDasFotos = [](const Json& galeriaJson) {
+    std::set<std::int64_t> ids;
+    for (const auto& f : galeriaJson["fotos"]) ids.insert(f["foto_id"].get<std::int64_t>());
+    return ids;
+  };
+  EXPECT_EQ(idsDasFotos(galeriaNaPlataforma(galeria)), idsDasFotos(manifesto)) << "the orders' photo ids stay the same";
   auto aviso = pedir("GET", "/nuvem/ensaios/" + std::to_string(id) + "/aviso").corpo;
   EXPECT_EQ(aviso["outro_computador"], true);
   EXPECT_EQ(aviso["computador"], galeriaNaPlataforma(galeria)["computador"]);

@@ -363,6 +363,14 @@ EstadoImportacao iniciarImportacao(const PedidoImportacao& pedido) {
   return estado;
 }
 
+std::map<std::int64_t, std::int64_t> idsNaGaleria(banco::Conexao& conexao, std::int64_t galeriaId) {
+  auto consulta = conexao.preparar("SELECT foto_id, foto_id_origem FROM fotos_nuvem WHERE galeria_id = ?");
+  consulta.com(galeriaId);
+  std::map<std::int64_t, std::int64_t> mapa;
+  while (consulta.proximaLinha()) mapa[consulta.inteiro(0)] = consulta.inteiro(1);
+  return mapa;
+}
+
 Json estadoJson(const std::optional<EstadoImportacao>& estado) {
   if (!estado) return Json{{"fase", nullptr}, {"feitos", 0}, {"total", 0}, {"erro", nullptr}};
   return Json{{"fase", estado->fase},

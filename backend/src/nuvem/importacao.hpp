@@ -6,6 +6,7 @@
 // every step, so the page can poll it and a restart reports an unfinished import.
 #include <cstdint>
 #include <filesystem>
+#include <map>
 #include <optional>
 #include <string>
 
@@ -41,5 +42,8 @@ EstadoImportacao iniciarImportacao(const PedidoImportacao& pedido);
 std::optional<EstadoImportacao> estadoImportacao(banco::Banco& banco, std::int64_t contaId, std::int64_t galeriaId);
 
 http::Json estadoJson(const std::optional<EstadoImportacao>& estado);
+
+// For the photos brought from the gallery: local photo id → the id the gallery (and its orders) know it by.
+std::map<std::int64_t, std::int64_t> idsNaGaleria(banco::Conexao& conexao, std::int64_t galeriaId);
 
 }  // namespace estudix::nuvem

@@ -11,6 +11,7 @@
 #include "ensaios/ensaios_repositorio.hpp"
 #include "fotos/fotos_repositorio.hpp"
 #include "fotos/operacoes_fotos.hpp"
+#include "nuvem/importacao.hpp"
 
 namespace estudix::publicacao {
 
@@ -130,10 +131,30 @@ class Publicacao {
     return resposta;
   }
 
-  Json manifesto(const std::vector<FotoPreparada>& preparadas) const {
-    Json lista = Json::array();
+  // A photo brought from another computer keeps the id the gallery knows it by, so the orders of both
+  // computers find it; should that id meet a photo made here, every photo goes by its id here.
+  std::vector<std::int64_t> idsNaGaleria(const std::vector<FotoPreparada>& preparadas, std::int64_t galeria) const {
+    auto origens = p_.banco.ler([&](banco::Conexao& c) { return nuvem::idsNaGaleria(c, galeria); });
+    std::vector<std::int64_t> ids;
+    std::set<std::int64_t> vistos;
     for (const auto& item : preparadas) {
-      lista.push_back({{"foto_id", item.foto->id},
+      auto origem = origens.find(item.foto->id);
+      ids.push_back(origem == origens.end() ? item.foto->id : origem->second);
+      if (!vistos.insert(ids.back()).second) {
+        ids.clear();
+        for (const auto& outro : preparadas) ids.push_back(outro.foto->id);
+        break;
+      }
+    }
+    return ids;
+  }
+
+  Json manifesto(const std::vector<FotoPreparada>& preparadas, std::int64_t galeria) const {
+    Json lista = Json::array();
+    auto ids = idsNaGaleria(preparadas, galeria);
+    for (std::size_t i = 0; i < preparadas.size(); ++i) {
+      const auto& item = preparadas[i];
+      lista.push_back({{"foto_id", ids[i]},
                        {"nome_arquivo", item.original.caminho.filename().string()},
                        {"numero_identificacao", ouNulo(item.foto->numeroIdentificacao)},
                        {"prova", declarado(item.prova)},
@@ -171,7 +192,7 @@ class Publicacao {
     fase("enviando", 0, 0);
     auto id = galeria();
     auto base = "/api/v1/galerias/" + std::to_string(id);
-    auto versao = chamar("POST", base + "/versoes", manifesto(preparadas));
+    auto versao = chamar("POST", base + "/versoes", manifesto(preparadas, id));
     int numero = versao.corpo.at("versao");
     std::map<std::string, std::filesystem::path> porHash;
     for (const auto& item : preparadas) {
