@@ -90,10 +90,9 @@ class NuvemTest : public PublicacaoEmTeste {
 };
 
 TEST_F(NuvemTest, TrazOEnsaioComFotosLinkValoresEVendasERepublica) {
-  auto id = ensaioComFotos("avulso", 3, true);
+  auto id = ensaioComFotos("avulso", 3, true, Json{{"local", "Parque"}, {"data_sessao", "2026-11-02"}});
   auto fotos = pedir("GET", "/fotos/ensaio/" + std::to_string(id)).corpo;
   ASSERT_EQ(pedir("PATCH", "/fotos/" + fotos[1]["id"].dump() + "/numero", Json{{"numero_identificacao", "1234"}}).status, 200);
-  ASSERT_EQ(pedir("PATCH", "/ensaios/" + std::to_string(id), Json{{"local", "Parque"}, {"data_sessao", "2026-11-02"}}).status, 200);
   EXPECT_TRUE(pedir("GET", "/nuvem/ensaios").corpo.empty());  // nothing from another computer yet
   auto galeria = publicado(id, "CORRIDA_RUA");
   EXPECT_TRUE(pedir("GET", "/nuvem/ensaios").corpo.empty()) << "the publishing computer lists its own session";

@@ -30,9 +30,10 @@ class PublicacaoEmTeste : public ::testing::Test {
     return corpo.is_null() ? backend_->pedir(metodo, caminho, token_) : backend_->pedirJson(metodo, caminho, token_, corpo);
   }
 
-  // A session of `n` photos, marked when `marcar`.
-  std::int64_t ensaioComFotos(const std::string& modo, int n, bool marcar) {
+  // A session of `n` photos, marked when `marcar`; `campos` go into its creation.
+  std::int64_t ensaioComFotos(const std::string& modo, int n, bool marcar, const Json& campos = Json::object()) {
     Json corpo{{"categoria", "evento"}, {"titulo", "Corrida 10 km"}, {"modo_venda", modo}};
+    corpo.update(campos);
     if (modo == "avulso") corpo["preco_foto_extra"] = 15;
     auto criado = pedir("POST", "/ensaios/", corpo);
     EXPECT_EQ(criado.status, 201) << criado.texto;

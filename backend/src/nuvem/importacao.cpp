@@ -179,7 +179,10 @@ class Importacao {
     parte += ".parte";
     std::error_code erro;
     auto jaTem = fs::exists(parte, erro) ? static_cast<std::int64_t>(fs::file_size(parte, erro)) : 0;
-    if (jaTem > arquivo.bytes) fs::remove(parte, erro), jaTem = 0;
+    if (jaTem > arquivo.bytes) {
+      fs::remove(parte, erro);
+      jaTem = 0;
+    }
     if (jaTem < arquivo.bytes) {
       auto resposta = p_.plataforma.baixarArquivo(
           "/api/v1/galerias/" + std::to_string(p_.galeriaId) + "/arquivos/" + arquivo.sha256, parte, p_.tokenPlataforma);
@@ -239,13 +242,12 @@ class Importacao {
 
   ensaios::NovoEnsaio novoEnsaio() const {
     const auto& d = g_.dados;
-    auto reais = [&](const char* campo) { return opcional<std::int64_t>(d, campo); };
     return ensaios::NovoEnsaio{.titulo = d.value("titulo", ""),
                                .categoria = d.value("categoria", ""),
                                .modoVenda = d.value("modo_venda", ""),
                                .fotosIncluidas = opcional<std::int64_t>(d, "fotos_incluidas"),
-                               .precoPacoteCentavos = reais("preco_pacote_centavos"),
-                               .precoFotoExtraCentavos = reais("preco_foto_extra_centavos"),
+                               .precoPacoteCentavos = opcional<std::int64_t>(d, "preco_pacote_centavos"),
+                               .precoFotoExtraCentavos = opcional<std::int64_t>(d, "preco_foto_extra_centavos"),
                                .dataSessao = opcional<std::string>(d, "data_sessao"),
                                .local = opcional<std::string>(d, "local"),
                                .descricao = opcional<std::string>(d, "descricao")};
