@@ -171,6 +171,8 @@ export function apiDoEstudio(sessao) {
       method: metodo,
       headers: { Authorization: `Bearer ${token}`, 'Content-Type': 'application/json' },
       body: corpo ? JSON.stringify(corpo) : undefined,
+    }).catch((falha) => {
+      throw new Error(`${metodo} ${caminho}: ${falha.message} (${falha.cause?.message ?? falha.cause})`)
     })
     if (!resposta.ok) throw new Error(`${metodo} ${caminho}: ${resposta.status} ${await resposta.text()}`)
     return resposta.json()
