@@ -12,7 +12,7 @@ pacotes=(
   libvips-dev libraw-dev libexiv2-dev libjpeg62-turbo-dev libturbojpeg0-dev
   libgtest-dev libgmock-dev
   imagemagick graphicsmagick libvips-tools
-  poppler-utils
+  poppler-utils unzip
 )
 # Node.js may come from elsewhere (with its own npm); ask Debian for it only when absent.
 command -v node >/dev/null 2>&1 || pacotes+=(nodejs)

@@ -82,7 +82,7 @@ TEST_F(PublicacaoTest, VitrineForaDoArTerminaEmErroETentarDeNovoConclui) {
   ASSERT_EQ(pedir("POST", "/publicacao/" + std::to_string(id), Json{{"categoria_web", "OUTRO"}}).status, 200);
   auto fim = esperarFim(id);
   EXPECT_EQ(fim["fase"], "erro");
-  EXPECT_NE(fim.value("erro", ""), "");
+  EXPECT_EQ(fim["erro"], "A vitrine não respondeu (sem conexão com a vitrine).");  // said to the studio as is
   EXPECT_EQ(pedir("GET", "/publicacao/situacoes").corpo["online"], false);
 
   vitrine_ = std::make_unique<VitrineTeste>(dadosVitrine_.caminho, porta);

@@ -38,7 +38,8 @@ async function esperarPorta(url, processo) {
   throw new Error('a plataforma não respondeu em 15 s')
 }
 
-// The platform on a free loopback port with one account; the password is made per run.
+// The platform on a free loopback port with one account; the password is made per run. `matar(sinal)` stops it
+// the hard way and `reiniciar()` brings it back on the same port and data folder (a crash in the middle of work).
 export async function iniciarPlataforma() {
   const dados = mkdtempSync(join(tmpdir(), 'estudix-vitrine-'))
   const programa = join(pastaBin, 'estudix-vitrine')
@@ -48,12 +49,23 @@ export async function iniciarPlataforma() {
   })
   if (criada.status !== 0) throw new Error(`criar-conta falhou: ${criada.stderr}`)
   const porta = await portaLivre()
-  const processo = spawn(programa, ['servir', '--porta', String(porta), '--dados', dados], { stdio: 'ignore' })
   const url = `http://127.0.0.1:${porta}`
-  await esperarPorta(url, processo)
+  let processo = null
+  async function iniciar() {
+    processo = spawn(programa, ['servir', '--porta', String(porta), '--dados', dados], { stdio: 'ignore' })
+    await esperarPorta(url, processo)
+  }
+  await iniciar()
   return {
     url,
     conta,
+    dados,
+    async matar(sinal = 'SIGKILL') {
+      const terminou = new Promise((resolver) => processo.once('exit', resolver))
+      processo.kill(sinal)
+      await terminou
+    },
+    reiniciar: iniciar,
     parar() {
       processo.kill('SIGTERM')
       rmSync(dados, { recursive: true, force: true })
@@ -148,4 +160,21 @@ export async function aceitarConfirmacao(driver, textoEsperado) {
 
 export async function esperarSemDialogo(driver) {
   await driver.wait(async () => (await driver.findElements(By.css('[role="dialog"]'))).length === 0, 10000, 'o diálogo não fechou')
+}
+
+// The backend's JSON API with the signed-in window's token, for setting up what the screens then show.
+export function apiDoEstudio(sessao) {
+  let token = null
+  return async function api(metodo, caminho, corpo) {
+    token ??= await sessao.driver.executeScript("return localStorage.getItem('estudix.token')")
+    const resposta = await fetch(`http://127.0.0.1:8001${caminho}`, {
+      method: metodo,
+      headers: { Authorization: `Bearer ${token}`, 'Content-Type': 'application/json' },
+      body: corpo ? JSON.stringify(corpo) : undefined,
+    }).catch((falha) => {
+      throw new Error(`${metodo} ${caminho}: ${falha.message} (${falha.cause?.message ?? falha.cause})`)
+    })
+    if (!resposta.ok) throw new Error(`${metodo} ${caminho}: ${resposta.status} ${await resposta.text()}`)
+    return resposta.json()
+  }
 }

@@ -8,24 +8,14 @@ import { mkdtempSync } from 'node:fs'
 import { tmpdir } from 'node:os'
 import { join } from 'node:path'
 import { By, capturarTela, esperarElemento } from '../lib/host.js'
-import { irPara, usarEstudioConectado } from './clientes-ambiente.js'
+import { apiDoEstudio, irPara, usarEstudioConectado } from './clientes-ambiente.js'
 
 describe('publication to the showcase', () => {
   const { sessao } = usarEstudioConectado()
-  const estado = { token: null, ensaio: null }
-
-  async function api(metodo, caminho, corpo) {
-    const resposta = await fetch(`http://127.0.0.1:8001${caminho}`, {
-      method: metodo,
-      headers: { Authorization: `Bearer ${estado.token}`, 'Content-Type': 'application/json' },
-      body: corpo ? JSON.stringify(corpo) : undefined,
-    })
-    assert.ok(resposta.ok, `${metodo} ${caminho}: ${resposta.status} ${await resposta.clone().text()}`)
-    return resposta.json()
-  }
+  const api = apiDoEstudio(sessao)
+  const estado = { ensaio: null }
 
   before(async () => {
-    estado.token = await sessao.driver.executeScript("return localStorage.getItem('estudix.token')")
     const pasta = mkdtempSync(join(tmpdir(), 'estudix-e2e-publicacao-'))
     for (let n = 1; n <= 6; n++) {
       execFileSync('convert', ['-size', '900x600', `gradient:#${n}a4080-black`, join(pasta, `IMG_${n}.jpg`)])

@@ -27,6 +27,11 @@ bool ArquivosGuardados::existe(std::string_view sha256) const {
   return std::filesystem::is_regular_file(caminho(sha256), erro);
 }
 
+void ArquivosGuardados::remover(std::string_view sha256) const {
+  std::error_code erro;
+  std::filesystem::remove(caminho(sha256), erro);
+}
+
 ArquivosGuardados::Recepcao ArquivosGuardados::receber(std::string_view sha256, std::int64_t bytesEsperados) const {
   return Recepcao(*this, std::string(sha256), bytesEsperados);
 }

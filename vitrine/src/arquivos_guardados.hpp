@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
+#include <mutex>
 #include <string>
 #include <string_view>
 
@@ -73,8 +74,14 @@ class ArquivosGuardados {
 
   Recepcao receber(std::string_view sha256, std::int64_t bytesEsperados) const;
 
+  // Putting a file in place together with its registration, and removing files nobody refers to, each run
+  // under this lock: a file another account is storing at this moment is never removed under it.
+  std::unique_lock<std::mutex> travar() const { return std::unique_lock(trava_); }
+  void remover(std::string_view sha256) const;
+
  private:
   std::filesystem::path pasta_;
+  mutable std::mutex trava_;
 };
 
 }  // namespace estudix::vitrine

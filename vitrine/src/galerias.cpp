@@ -247,6 +247,31 @@ Galeria Galerias::confirmar(const Galeria& galeria, int numero, std::int64_t ago
   });
 }
 
+std::vector<std::string> Galerias::esquecerArquivosSemUso(std::int64_t contaId) {
+  return banco_.transacao([&](banco::Conexao& conexao) {
+    // Old versions' photos stay referenced while an order holds them: a buyer's delivery page outlives them.
+    auto esquecidos = conexao.preparar(R"SQL(
+WITH em_uso(id) AS (
+  SELECT fv.id FROM fotos_versao fv JOIN versoes v ON v.id = fv.versao_id JOIN galerias g ON g.id = v.galeria_id
+  WHERE g.conta_id = ?1 AND (v.estado = 'pendente' OR v.id = g.versao_no_ar)
+  UNION SELECT i.foto_versao_id FROM itens_pedido i JOIN pedidos p ON p.id = i.pedido_id WHERE p.conta_id = ?1),
+usados(sha256) AS (
+  SELECT prova_sha256 FROM fotos_versao WHERE id IN em_uso
+  UNION SELECT original_sha256 FROM fotos_versao WHERE id IN em_uso)
+DELETE FROM arquivos WHERE conta_id = ?1 AND sha256 NOT IN usados RETURNING sha256)SQL");
+    esquecidos.com(contaId);
+    std::vector<std::string> hashes;
+    while (esquecidos.proximaLinha()) hashes.push_back(esquecidos.texto(0));
+    std::vector<std::string> semDono;
+    for (auto& hash : hashes) {
+      auto outro = conexao.preparar("SELECT 1 FROM arquivos WHERE sha256 = ? LIMIT 1");
+      outro.com(hash);
+      if (!outro.proximaLinha()) semDono.push_back(std::move(hash));
+    }
+    return semDono;
+  });
+}
+
 Galeria Galerias::atualizarValores(const Galeria& galeria, const Json& valores) {
   exigirPublicada(galeria);
   if (valores.at("modo_venda") != galeria.modoVenda()) {

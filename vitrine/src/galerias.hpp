@@ -88,6 +88,9 @@ class Galerias {
   std::optional<ArquivoDaConta> arquivoDaConta(std::int64_t contaId, std::string_view sha256);
   void registrarArquivo(std::int64_t contaId, const ArquivoVerificado& arquivo);
   Galeria confirmar(const Galeria& galeria, int numero, std::int64_t agora);
+  // Forgets the account's files that no live or pending version and no order of its galleries refers to;
+  // returns those of them that no account holds any more (their bytes can leave the disk).
+  std::vector<std::string> esquecerArquivosSemUso(std::int64_t contaId);
 
   Galeria atualizarValores(const Galeria& galeria, const http::Json& valores);
   Galeria alterarSituacao(const Galeria& galeria, std::string_view acao, std::int64_t agora);

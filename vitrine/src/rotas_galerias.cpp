@@ -110,6 +110,7 @@ class ApiGalerias {
       throw ErroHttp(422, "O arquivo chegou maior que o informado no manifesto.", "tamanho_divergente");
     }
     try {
+      auto trava = c_.arquivos.travar();
       auto arquivo = recepcao.concluir();
       c_.galerias.registrarArquivo(galeria.contaId, arquivo);
       http::responderJson(resposta, Json{{"sha256", arquivo.sha256}, {"bytes", arquivo.bytes}}, 201);
@@ -125,6 +126,7 @@ class ApiGalerias {
     int numero = static_cast<int>(idDoCaminho(requisicao, 2));
     auto confirmada = c_.galerias.confirmar(galeria, numero, segundosDesdeEpoca());
     c_.registro.info("galeria " + std::to_string(galeria.id) + ": versão " + std::to_string(numero) + " no ar");
+    removerArquivosSemUso(galeria.contaId);
     responder(resposta, confirmada);
   }
 
@@ -166,6 +168,22 @@ class ApiGalerias {
   }
 
  private:
+  // A confirmed version may leave files of the replaced one unused; their bytes leave the disk once no
+  // account holds them. The version is live either way: a failure here is only logged.
+  void removerArquivosSemUso(std::int64_t contaId) {
+    try {
+      auto trava = c_.arquivos.travar();
+      auto semDono = c_.galerias.esquecerArquivosSemUso(contaId);
+      for (const auto& sha256 : semDono) c_.arquivos.remover(sha256);
+      if (!semDono.empty()) {
+        c_.registro.info("conta " + std::to_string(contaId) + ": " + std::to_string(semDono.size()) +
+                         " arquivos sem uso removidos");
+      }
+    } catch (const std::exception& falha) {
+      c_.registro.aviso(std::string("limpeza de arquivos sem uso falhou: ") + falha.what());
+    }
+  }
+
   static void verificarTamanhoDeclarado(const Request& requisicao, std::int64_t esperados) {
     if (!requisicao.has_header("Content-Length")) {
       throw ErroHttp(411, "Informe o tamanho do arquivo (Content-Length).", "tamanho_ausente");

@@ -65,6 +65,37 @@ TEST_F(GaleriasDaVitrine, PublicacaoPedeSoOQueFaltaETrocaAVersaoNoArDeUmaVez) {
   EXPECT_EQ(lista().at("galerias").at(0).at("total_fotos"), 1);
 }
 
+TEST_F(GaleriasDaVitrine, ArquivosQueNadaMaisUsaSaemDoDiscoDepoisDaConfirmacao) {
+  auto guardado = [&](const std::string& bytes) {
+    auto hash = sha256(bytes);
+    return std::filesystem::exists(vitrine.pasta.caminho() / "arquivos" / hash.substr(0, 2) / hash.substr(2, 2) / hash);
+  };
+  auto fotos = fotosDeTeste(3);
+  auto g1 = ana.criarGaleria();
+  ana.publicar(g1, fotos);
+  // The same bytes in another gallery of the account, in another account, and in a version still uploading.
+  ana.publicar(ana.criarGaleria(), {fotos[1]});
+  ContaEmTeste bia{vitrine, "bia@estudio.com.br"};
+  auto daBia = fotosDeTeste(1, 70);
+  daBia[0].original = fotos[0].original;
+  bia.publicar(bia.criarGaleria(), daBia);
+  auto emEnvio = fotosDeTeste(1, 80);
+  auto g3 = ana.criarGaleria();
+  ana.enviarManifesto(g3, manifestoDe(emEnvio));
+  ana.enviarArquivo(g3, 1, sha256(emEnvio[0].prova), emEnvio[0].prova);
+
+  auto novas = fotosDeTeste(1, 90);
+  ana.publicar(g1, {fotos[2], novas[0]});
+  EXPECT_FALSE(guardado(fotos[0].prova));   // only the replaced version had it
+  EXPECT_TRUE(guardado(fotos[0].original));  // the other account still has it
+  for (const auto& bytes : {fotos[1].prova, fotos[1].original, fotos[2].prova, novas[0].original, emEnvio[0].prova}) {
+    EXPECT_TRUE(guardado(bytes));
+  }
+  // The account forgot what it no longer uses: publishing it again asks for it again, and for nothing else.
+  auto v = Json::parse(ana.enviarManifesto(g1, manifestoDe({fotos[0]}))->body);
+  EXPECT_EQ(v.at("faltando"), Json::array({sha256(fotos[0].prova), sha256(fotos[0].original)}));
+}
+
 TEST_F(GaleriasDaVitrine, ArquivoRuimNaoEGuardado) {
   auto fotos = fotosDeTeste(1);
   auto galeria = ana.criarGaleria();

@@ -112,6 +112,17 @@ TEST_F(Pedidos, CompraAvulsaCobraOPrecoDaGaleriaEAvisoRepetidoValeUmaVez) {
   EXPECT_EQ(publico_.Get(caminhoEntrega(pedido) + "/fotos/" + std::to_string(ids_[2]))->status, 404);
 }
 
+TEST_F(Pedidos, FotoCompradaContinuaBaixandoDepoisDeOutraVersao) {
+  publicar("avulso", 2);
+  auto pedido = Json::parse(pedir("/pedidos", Json{{"fotos", {ids_[0]}}})->body);
+  decidir(pedido, "aprovada");
+  estudio_.publicar(galeriaId_, fotosDeTeste(1, 60));  // the bought photo leaves the gallery
+  auto arquivo = publico_.Get(caminhoEntrega(pedido) + "/fotos/" + std::to_string(ids_[0]));
+  ASSERT_TRUE(arquivo);
+  EXPECT_EQ(arquivo->status, 200);
+  EXPECT_EQ(arquivo->body, fotos_[0].original);
+}
+
 TEST_F(Pedidos, AvisosSemAssinaturaOuAdulteradosSaoRecusados) {
   publicar("avulso");
   auto pedido = Json::parse(pedir("/pedidos", Json{{"fotos", {ids_[0]}}})->body);

@@ -29,6 +29,22 @@ RespostaPlataforma semResposta(std::string motivo) {
   return resposta;
 }
 
+// What the studio reads when a transfer fails: the usual network failures in Portuguese, libcurl's own
+// (English) text only for the rare others.
+std::string motivoDaFalha(CURLcode codigo) {
+  switch (codigo) {
+    case CURLE_COULDNT_RESOLVE_HOST:
+    case CURLE_COULDNT_RESOLVE_PROXY:
+    case CURLE_COULDNT_CONNECT: return "sem conexão com a vitrine";
+    case CURLE_OPERATION_TIMEDOUT: return "o tempo de espera acabou";
+    case CURLE_GOT_NOTHING:
+    case CURLE_SEND_ERROR:
+    case CURLE_RECV_ERROR:
+    case CURLE_PARTIAL_FILE: return "a conexão caiu no meio da transferência";
+    default: return std::string("falha de rede: ") + curl_easy_strerror(codigo);
+  }
+}
+
 using CurlPtr = std::unique_ptr<CURL, decltype(&curl_easy_cleanup)>;
 using ListaPtr = std::unique_ptr<curl_slist, decltype(&curl_slist_free_all)>;
 
@@ -67,7 +83,7 @@ RespostaPlataforma executarComRespostaJson(CURL* c) {
   curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, receberCorpo);
   curl_easy_setopt(c, CURLOPT_WRITEDATA, &recebido);
   CURLcode resultado = curl_easy_perform(c);
-  if (resultado != CURLE_OK) return semResposta(curl_easy_strerror(resultado));
+  if (resultado != CURLE_OK) return semResposta(motivoDaFalha(resultado));
   RespostaPlataforma resposta;
   curl_easy_getinfo(c, CURLINFO_RESPONSE_CODE, &resposta.status);
   resposta.corpo = nlohmann::json::parse(recebido, nullptr, /*allow_exceptions=*/false);
@@ -151,7 +167,7 @@ RespostaPlataforma HttpPlataforma::baixarArquivo(const std::string& caminho, con
   RespostaPlataforma resposta;
   curl_easy_getinfo(c, CURLINFO_RESPONSE_CODE, &resposta.status);
   if (std::fflush(saida.get()) != 0) return semResposta("falha ao gravar " + destino.string());
-  if (resultado != CURLE_OK && resposta.status < 400) return semResposta(curl_easy_strerror(resultado));
+  if (resultado != CURLE_OK && resposta.status < 400) return semResposta(motivoDaFalha(resultado));
   return resposta;
 }
 
