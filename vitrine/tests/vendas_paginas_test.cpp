@@ -47,9 +47,10 @@ class VendasPelasPaginas : public ::testing::Test {
   // Approves the charge a checkout redirect points to, as the buyer's click does; the delivery path it returns to.
   std::string aprovar(const std::string& pagamento) {
     auto caminho = pagamento.substr(pagamento.find("/pagamento-simulado/"));
-    auto retorno = httplib::decode_url(caminho.substr(caminho.find("retorno=") + 8), true);
+    // The return path is /pedido/<hex>: only its slashes are encoded.
+    auto retorno = std::regex_replace(caminho.substr(caminho.find("retorno=") + 8), std::regex("%2[Ff]"), "/");
     auto r = vitrine_.servidor.cliente().Post(caminho.substr(0, caminho.find('?')),
-                                               "decisao=aprovada&retorno=" + httplib::encode_url(retorno),
+                                               "decisao=aprovada&retorno=" + retorno,
                                                "application/x-www-form-urlencoded");
     EXPECT_EQ(r->status, 303);
     return retorno;
