@@ -12,7 +12,7 @@ import { tmpdir } from 'node:os'
 import { join } from 'node:path'
 import { By, until, capturarTela, esperarElemento, esperarTexto } from '../lib/host.js'
 import { iniciarNavegador } from '../lib/navegador.js'
-import { irPara, usarEstudioConectado } from './clientes-ambiente.js'
+import { clicarBotao, esperarSemDialogo, irPara, usarEstudioConectado } from './clientes-ambiente.js'
 
 const sha256 = (bytes) => createHash('sha256').update(bytes).digest('hex')
 
@@ -140,7 +140,8 @@ describe('sales from the showcase', () => {
     const exportacao = await api('POST', `/fotos/ensaio/${estado.avulso.id}/exportar`, { destino, foto_ids: pedido.itens.map((i) => i.foto_id) })
     const exportados = [...exportacao.exportadas, ...exportacao.ja_existiam].map((item) => sha256(readFileSync(item.arquivo)))
     assert.deepEqual([...baixados].sort(), [...exportados].sort())
-    assert.match(await aviso.getText(), new RegExp(`Nova venda · #${pedido.numero}`))
+    await sessaoDriver.wait(async () => (await aviso.getText()).includes(`Nova venda · #${pedido.numero}`), 10000,
+      'o aviso de venda não mostrou o pedido')
     // R$ 30,00 sold; commission 10 % = 3,00; fee 4,99 % of 30,00 = 1,50 (rounded half up); the studio gets 25,50.
     assert.deepEqual([pedido.subtotal, pedido.comissao, pedido.repasse, pedido.total], [3000, 300, 2550, 3000])
     const linha = await linhaDoPedido(pedido.numero)
@@ -150,13 +151,14 @@ describe('sales from the showcase', () => {
     assert.match(textoLinha, /Pago/)
     await sessaoDriver.sleep(500)
     await capturarTela(sessaoDriver, 'vendas-lista')
-    await linha.click()
+    await (await linha.findElement(By.css("td:nth-child(2)"))).click()
     const modal = await esperarElemento(sessaoDriver, '[role="dialog"]')
     await esperarTexto(sessaoDriver, `Pedido #${pedido.numero}`)
     assert.match(await modal.getText(), /Você recebe[\s\S]*R\$ 25,50/)
     await sessaoDriver.sleep(400)
     await capturarTela(sessaoDriver, 'vendas-pedido-modal')
-    await sessaoDriver.findElement(By.xpath('//*[@role="dialog"]//button[normalize-space(.)="Fechar"]')).click()
+    await clicarBotao(sessaoDriver, 'Fechar', 'dialog')
+    await esperarSemDialogo(sessaoDriver)
 
     let lancamentos = await lancamentosDaVitrine()
     assert.equal(lancamentos.length, 1)
