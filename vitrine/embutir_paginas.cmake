@@ -1,6 +1,6 @@
-# Writes a C++ file holding every page template of PASTA as a string, so the server runs without files
+# Writes a C++ file holding every page template (and page script) of PASTA as a string, so the server runs without files
 # beside it. Run at build time with -DPASTA=<templates folder> -DSAIDA=<generated .cpp>.
-file(GLOB paginas "${PASTA}/*.html")
+file(GLOB paginas "${PASTA}/*.html" "${PASTA}/*.js")
 list(SORT paginas)
 set(entradas "")
 foreach(pagina ${paginas})

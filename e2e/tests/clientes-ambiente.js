@@ -38,9 +38,10 @@ async function esperarPorta(url, processo) {
   throw new Error('a plataforma não respondeu em 15 s')
 }
 
-// The platform on a free loopback port with one account; the password is made per run. `matar(sinal)` stops it
-// the hard way and `reiniciar()` brings it back on the same port and data folder (a crash in the middle of work).
-export async function iniciarPlataforma() {
+// The platform on a free loopback port with one account; the password is made per run. `argumentos` go to
+// `servir` (e.g. ['--pagamento', 'simulado']). `matar(sinal)` stops it the hard way and `reiniciar()` brings it
+// back on the same port and data folder (a crash in the middle of work).
+export async function iniciarPlataforma({ argumentos = [] } = {}) {
   const dados = mkdtempSync(join(tmpdir(), 'estudix-vitrine-'))
   const programa = join(pastaBin, 'estudix-vitrine')
   const conta = { email: 'clientes@estudix.local', senha: `Senha-${process.pid}-${Date.now()}` }
@@ -52,7 +53,7 @@ export async function iniciarPlataforma() {
   const url = `http://127.0.0.1:${porta}`
   let processo = null
   async function iniciar() {
-    processo = spawn(programa, ['servir', '--porta', String(porta), '--dados', dados], { stdio: 'ignore' })
+    processo = spawn(programa, ['servir', '--porta', String(porta), '--dados', dados, ...argumentos], { stdio: 'ignore' })
     await esperarPorta(url, processo)
   }
   await iniciar()
@@ -103,12 +104,13 @@ export async function entrar(driver, { email, senha }) {
 
 // One host per test file, signed in, with the platform and the CEP service running for the whole file.
 // The host starts after `before` has set the environment, so the backend inherits both addresses.
-// `opcoesHost` go to the host's start (iniciarHost), e.g. { argumentos: [...] }.
-export function usarEstudioConectado(opcoesHost = {}) {
+// `opcoesHost` go to the host's start (iniciarHost), e.g. { argumentos: [...] }; `opcoesPlataforma` to
+// iniciarPlataforma.
+export function usarEstudioConectado(opcoesHost = {}, opcoesPlataforma = {}) {
   const ambiente = {}
   const contexto = { plataforma: null, cep: null }
   before(async () => {
-    contexto.plataforma = await iniciarPlataforma()
+    contexto.plataforma = await iniciarPlataforma(opcoesPlataforma)
     contexto.cep = await iniciarServicoCep()
     Object.assign(ambiente, { ESTUDIX_PLATAFORMA_URL: contexto.plataforma.url, ESTUDIX_CEP_URL: contexto.cep.modelo })
   })

@@ -3,6 +3,7 @@
 #include "comum/campos_json.hpp"
 #include "comum/http_json.hpp"
 #include "comum/relogio.hpp"
+#include "comum/senha.hpp"
 #include "tokens_acesso.hpp"
 
 namespace estudix::vitrine {
@@ -29,6 +30,13 @@ Conta exigirConta(ContextoVitrine& contexto, const httplib::Request& requisicao)
   auto conta = contaDoToken(contexto.banco, tokenPortador(requisicao), segundosDesdeEpoca());
   if (!conta) naoAutenticado();
   return *conta;
+}
+
+std::optional<Conta> conferirCredenciais(ContextoVitrine& contexto, std::string_view email, std::string_view senha) {
+  auto conta = buscarContaPorEmail(contexto.banco, email);
+  bool senhaConfere = seguranca::verificarSenha(conta ? conta->senhaHash : contexto.hashFicticio, senha);
+  if (!conta || !senhaConfere) return std::nullopt;
+  return conta->conta;
 }
 
 }  // namespace estudix::vitrine

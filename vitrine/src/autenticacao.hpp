@@ -3,7 +3,9 @@
 
 #include <httplib.h>
 
+#include <optional>
 #include <string>
+#include <string_view>
 
 #include "contas.hpp"
 #include "contexto.hpp"
@@ -13,5 +15,9 @@ namespace estudix::vitrine {
 std::string tokenPortador(const httplib::Request& requisicao);
 
 Conta exigirConta(ContextoVitrine& contexto, const httplib::Request& requisicao);
+
+// The account when the e-mail and password match. The password is verified even for an unknown e-mail
+// (against a dummy hash) so that the reply time does not tell which addresses have accounts.
+std::optional<Conta> conferirCredenciais(ContextoVitrine& contexto, std::string_view email, std::string_view senha);
 
 }  // namespace estudix::vitrine

@@ -46,4 +46,10 @@ void gravarSenhaHash(banco::Conexao& conexao, std::int64_t contaId, std::string_
   conexao.preparar("UPDATE contas SET senha_hash = ? WHERE id = ?").com(senhaHash, contaId).executar();
 }
 
+void definirVendasAtivas(banco::Banco& banco, std::int64_t contaId, bool ativas) {
+  banco.transacao([&](banco::Conexao& conexao) {
+    conexao.preparar("UPDATE contas SET vendas_ativas = ? WHERE id = ?").com(ativas ? 1 : 0, contaId).executar();
+  });
+}
+
 }  // namespace estudix::vitrine

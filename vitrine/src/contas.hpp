@@ -43,6 +43,9 @@ std::optional<ContaComSenha> buscarContaPorEmail(banco::Banco& banco, std::strin
 // Replaces the stored hash; runs inside the caller's transaction.
 void gravarSenhaHash(banco::Conexao& conexao, std::int64_t contaId, std::string_view senhaHash);
 
+// Whether the account takes payments (its galleries sell); the photographer switches it in the panel.
+void definirVendasAtivas(banco::Banco& banco, std::int64_t contaId, bool ativas);
+
 Conta lerConta(const banco::Comando& linha, int primeiraColuna = 0);
 
 }  // namespace estudix::vitrine

@@ -63,8 +63,8 @@ std::string renderizarPagina(std::string_view nomePagina, std::string_view titul
 namespace {
 
 constexpr const char* kPoliticaDeConteudo =
-    "default-src 'none'; style-src 'unsafe-inline'; img-src 'self'; form-action 'self'; frame-ancestors 'none'; "
-    "base-uri 'none'";
+    "default-src 'none'; script-src 'self'; style-src 'unsafe-inline'; img-src 'self'; form-action 'self'; "
+    "frame-ancestors 'none'; base-uri 'none'";
 
 }  // namespace
 

@@ -210,4 +210,32 @@ std::optional<PedidoDaEntrega> Pedidos::daEntrega(std::string_view token) {
   });
 }
 
+bool Pedidos::selecaoFeita(std::int64_t galeriaId, std::int64_t agora) {
+  return banco_.ler([&](banco::Conexao& conexao) {
+    auto consulta = conexao.preparar(
+        "SELECT 1 FROM pedidos WHERE galeria_id = ? AND tipo = 'pacote' AND status IN ('aguardando', 'pago', "
+        "'estornado') AND NOT (status = 'aguardando' AND expira_em <= ?)");
+    consulta.com(galeriaId, agora);
+    return consulta.proximaLinha();
+  });
+}
+
+std::vector<ResumoPedido> Pedidos::daConta(std::int64_t contaId, int limite) {
+  return banco_.ler([&](banco::Conexao& conexao) {
+    std::vector<ResumoPedido> pedidos;
+    auto consulta = conexao.preparar(
+        "SELECT p.id, p.galeria_id, p.status, p.comprador_nome, p.comprador_email, p.total, p.repasse, p.criado_em, "
+        "p.pago_em, (SELECT COUNT(*) FROM itens_pedido i WHERE i.pedido_id = p.id) FROM pedidos p "
+        "WHERE p.conta_id = ? ORDER BY p.id DESC LIMIT ?");
+    consulta.com(contaId, limite);
+    while (consulta.proximaLinha()) {
+      pedidos.push_back(ResumoPedido{consulta.inteiro(0), consulta.inteiro(1), consulta.texto(2), consulta.texto(3),
+                                     consulta.texto(4), consulta.inteiro(5), consulta.inteiro(6), consulta.inteiro(7),
+                                     consulta.nulo(8) ? std::nullopt : std::optional(consulta.inteiro(8)),
+                                     static_cast<int>(consulta.inteiro(9))});
+    }
+    return pedidos;
+  });
+}
+
 }  // namespace estudix::vitrine

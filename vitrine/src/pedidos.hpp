@@ -39,6 +39,20 @@ struct PedidoNovo {
   std::string tokenEntrega;  // shown once; only its hash is kept
 };
 
+// One line of the photographer's panel.
+struct ResumoPedido {
+  std::int64_t id = 0;
+  std::int64_t galeriaId = 0;
+  std::string status;
+  std::string compradorNome;
+  std::string compradorEmail;
+  std::int64_t total = 0;
+  std::int64_t repasse = 0;
+  std::int64_t criadoEm = 0;
+  std::optional<std::int64_t> pagoEm;
+  int fotos = 0;
+};
+
 struct PedidoDaEntrega {
   std::int64_t id = 0;
   std::int64_t contaId = 0;
@@ -49,6 +63,8 @@ struct PedidoDaEntrega {
 class Pedidos {
  public:
   Pedidos(banco::Banco& banco, RegrasVenda regras) : banco_(banco), regras_(regras) {}
+
+  const RegrasVenda& regras() const { return regras_; }
 
   // `precoFoto` is charged for each item not included. 409 `selecao_feita` for a second package choice.
   PedidoNovo criar(const Galeria& galeria, const std::vector<ItemEscolhido>& itens, std::int64_t precoFoto,
@@ -65,6 +81,11 @@ class Pedidos {
   std::string cobrancaEstornavel(std::int64_t contaId, std::int64_t pedidoId);
   std::optional<http::Json> registro(std::int64_t contaId, std::int64_t pedidoId);
   std::optional<PedidoDaEntrega> daEntrega(std::string_view token);
+
+  // Whether a package gallery already has its choice (waiting, paid or refunded).
+  bool selecaoFeita(std::int64_t galeriaId, std::int64_t agora);
+  // The account's orders of every state, newest first.
+  std::vector<ResumoPedido> daConta(std::int64_t contaId, int limite);
 
  private:
   banco::Banco& banco_;

@@ -4,7 +4,6 @@
 
 #include "comum/campos_json.hpp"
 #include "comum/http_json.hpp"
-#include "comum/senha.hpp"
 #include "endereco_cliente.hpp"
 #include "regras_conta.hpp"
 #include "comum/relogio.hpp"
@@ -23,15 +22,6 @@ using http::Json;
 constexpr size_t kMaxCaracteresSenhaNoLogin = 1024;
 
 Json perfilJson(const Conta& conta) { return Json{{"id", conta.id}, {"nome", conta.nome}, {"email", conta.email}}; }
-
-// Verifies the password even for an unknown e-mail (against a dummy hash) so that the reply time does not
-// tell which addresses have accounts.
-std::optional<Conta> conferirCredenciais(ContextoVitrine& contexto, std::string_view email, std::string_view senha) {
-  auto conta = buscarContaPorEmail(contexto.banco, email);
-  bool senhaConfere = seguranca::verificarSenha(conta ? conta->senhaHash : contexto.hashFicticio, senha);
-  if (!conta || !senhaConfere) return std::nullopt;
-  return conta->conta;
-}
 
 void entrar(ContextoVitrine& contexto, const httplib::Request& requisicao, httplib::Response& resposta) {
   Json corpo = corpoJson(requisicao);

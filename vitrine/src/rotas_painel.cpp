@@ -167,8 +167,8 @@ httplib::Server::Handler rota(std::shared_ptr<PaginasDaConta> paginas, Metodo me
 
 void registrarRotasPainel(httplib::Server& servidor, ContextoVitrine& contexto) {
   auto paginas = std::make_shared<PaginasDaConta>(contexto);
-  // The panel has no home page of its own yet; its address alone leads to the account form.
-  servidor.Get("/", [](const Request&, Response& resposta) { resposta.set_redirect("/criar-conta", 303); });
+  // The platform's address alone leads to the panel, which asks to sign in first.
+  servidor.Get("/", [](const Request&, Response& resposta) { resposta.set_redirect("/painel", 303); });
   servidor.Get("/criar-conta", rota(paginas, &PaginasDaConta::formularioCriarConta));
   servidor.Post("/criar-conta", rota(paginas, &PaginasDaConta::criarConta));
   servidor.Get("/conta-criada", rota(paginas, &PaginasDaConta::contaCriada));

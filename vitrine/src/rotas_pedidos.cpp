@@ -15,6 +15,7 @@
 #include "rota_de_metodo.hpp"
 #include "servidor.hpp"
 #include "situacao_galeria.hpp"
+#include "vendas.hpp"
 
 namespace estudix::vitrine {
 
@@ -26,43 +27,33 @@ using httplib::Request;
 using httplib::Response;
 
 Comprador lerComprador(const Json& corpo) {
-  Comprador comprador{http::textoObrigatorio(corpo, "nome", 120), http::aparar(http::textoObrigatorio(corpo, "email", 254)),
-                      std::nullopt};
-  if (!emailValido(comprador.email)) http::campoInvalido("email", "não é um e-mail válido.");
-  if (auto telefone = http::textoOpcional(corpo, "telefone", 40)) {
-    std::string digitos;
-    std::copy_if(telefone->begin(), telefone->end(), std::back_inserter(digitos), [](char c) { return c >= '0' && c <= '9'; });
-    if (!digitos.empty()) {
-      if (digitos.size() < 10 || digitos.size() > 11) http::campoInvalido("telefone", "deve ter DDD e 8 ou 9 dígitos.");
-      comprador.telefone = digitos;
-    }
-  }
+  Comprador comprador;
+  auto erros = validarComprador(http::textoObrigatorio(corpo, "nome", 120),
+                                http::textoObrigatorio(corpo, "email", kMaxCaracteresEmail),
+                                http::textoOpcional(corpo, "telefone", 40).value_or(""), comprador);
+  if (!erros.empty()) http::campoInvalido(erros.begin()->first, erros.begin()->second);
   return comprador;
 }
 
-// Photo ids of the live version, each once, in the order given.
-std::vector<std::int64_t> lerFotos(const Json& corpo, std::string_view campo, const std::set<std::int64_t>& daGaleria) {
+std::vector<std::int64_t> lerIds(const Json& corpo, std::string_view campo) {
   auto item = corpo.find(campo);
   if (item == corpo.end() || item->is_null()) return {};
   if (!item->is_array()) http::campoInvalido(campo, "deve ser uma lista de fotos.");
   std::vector<std::int64_t> ids;
   for (const auto& valor : *item) {
-    if (!valor.is_number_integer() || !daGaleria.contains(valor.get<std::int64_t>()))
-      http::campoInvalido(campo, "tem uma foto que não está nesta galeria.");
-    if (std::find(ids.begin(), ids.end(), valor.get<std::int64_t>()) == ids.end()) ids.push_back(valor.get<std::int64_t>());
+    if (!valor.is_number_integer()) http::campoInvalido(campo, "tem uma foto que não está nesta galeria.");
+    ids.push_back(valor.get<std::int64_t>());
   }
   return ids;
 }
 
-std::optional<std::int64_t> centavos(const Galeria& galeria, const char* campo) {
-  auto item = galeria.dados.find(campo);
-  if (item == galeria.dados.end() || !item->is_number_integer()) return std::nullopt;
-  return item->get<std::int64_t>();
-}
-
-std::string reais(std::int64_t valor) {
-  auto resto = std::to_string(valor % 100);
-  return "R$ " + std::to_string(valor / 100) + "," + (resto.size() < 2 ? "0" : "") + resto;
+void responderPedido(Response& resposta, const PedidoAberto& aberto) {
+  http::responderJson(resposta,
+                      Json{{"numero", std::to_string(aberto.pedido.id)}, {"status", aberto.pedido.status},
+                           {"total", aberto.pedido.total},
+                           {"pagamento", aberto.pagamento ? Json(*aberto.pagamento) : Json(nullptr)},
+                           {"entrega", aberto.entrega}},
+                      201);
 }
 
 class RotasPedidos {
@@ -70,34 +61,18 @@ class RotasPedidos {
   explicit RotasPedidos(ContextoVitrine& contexto) : c_(contexto) {}
 
   void comprar(const Request& requisicao, Response& resposta) {
-    auto galeria = galeriaParaVenda(requisicao, "avulso");
+    auto galeria = galeriaParaVenda(c_, requisicao.matches[1].str(), "avulso");
     auto corpo = corpoJson(requisicao, kMaxBytesCorpo);
-    auto ids = lerFotos(corpo, "fotos", idsDaGaleria(galeria));
-    if (ids.empty()) http::campoInvalido("fotos", "escolha ao menos uma foto.");
-    std::vector<ItemEscolhido> itens;
-    for (auto id : ids) itens.push_back({id, false});
-    criar(resposta, galeria, itens, centavos(galeria, "preco_foto_extra_centavos").value_or(0), lerComprador(corpo));
+    auto escolha = escolhaAvulsa(galeria, c_.galerias.fotos(galeria), lerIds(corpo, "fotos"));
+    responderPedido(resposta, abrirPedido(c_, galeria, escolha, lerComprador(corpo)));
   }
 
   void selecionar(const Request& requisicao, Response& resposta) {
-    auto galeria = galeriaParaVenda(requisicao, "pacote");
+    auto galeria = galeriaParaVenda(c_, requisicao.matches[1].str(), "pacote");
     auto corpo = corpoJson(requisicao, kMaxBytesCorpo);
-    auto daGaleria = idsDaGaleria(galeria);
-    auto incluidas = lerFotos(corpo, "incluidas", daGaleria);
-    auto extras = lerFotos(corpo, "extras", daGaleria);
-    const auto limite = centavos(galeria, "fotos_incluidas").value_or(0);
-    if (static_cast<std::int64_t>(incluidas.size()) > limite)
-      http::campoInvalido("incluidas", "passa das " + std::to_string(limite) + " fotos do pacote.");
-    const auto precoExtra = centavos(galeria, "preco_foto_extra_centavos");
-    if (!extras.empty() && !precoExtra) http::campoInvalido("extras", "esta galeria não vende fotos extras.");
-    for (auto id : extras)
-      if (std::find(incluidas.begin(), incluidas.end(), id) != incluidas.end())
-        http::campoInvalido("extras", "tem uma foto que já está entre as incluídas.");
-    if (incluidas.empty() && extras.empty()) http::campoInvalido("incluidas", "escolha ao menos uma foto.");
-    std::vector<ItemEscolhido> itens;
-    for (auto id : incluidas) itens.push_back({id, true});
-    for (auto id : extras) itens.push_back({id, false});
-    criar(resposta, galeria, itens, precoExtra.value_or(0), lerComprador(corpo));
+    auto escolha = escolhaDoPacote(galeria, c_.galerias.fotos(galeria), lerIds(corpo, "incluidas"),
+                                   lerIds(corpo, "extras"));
+    responderPedido(resposta, abrirPedido(c_, galeria, escolha, lerComprador(corpo)));
   }
 
   void notificacao(const Request& requisicao, Response& resposta) {
@@ -123,7 +98,7 @@ class RotasPedidos {
       return consulta.inteiro(0);
     });
     responderPagina(resposta, 200, "pagamento-simulado", "Pagamento simulado",
-                    {{"cobranca", cobranca}, {"valor", reais(valor)}, {"estado", *estado},
+                    {{"cobranca", cobranca}, {"valor", reaisDeCentavosTexto(valor)}, {"estado", *estado},
                      {"retorno", retornoSeguro(requisicao.get_param_value("retorno"))}},
                     "base-galeria");
   }
@@ -176,52 +151,11 @@ class RotasPedidos {
   void estornar(const Request& requisicao, Response& resposta) {
     auto conta = exigirConta(c_, requisicao);
     const auto id = std::stoll(requisicao.matches[1].str());
-    auto cobranca = c_.pedidos->cobrancaEstornavel(conta.id, id);
-    if (!c_.pagamento) throw ErroHttp(409, "Sem provedor de pagamento.", "nao_estornavel");
-    c_.pagamento->estornar(cobranca);
-    // The provider's notice applies the refund; applying it here too keeps the answer current either way.
-    if (c_.pagamento->estado(cobranca) == "estornada") c_.pedidos->aplicarCobranca(cobranca, "estornada", segundosDesdeEpoca());
+    estornarPedido(c_, conta.id, id);
     http::responderJson(resposta, c_.pedidos->registro(conta.id, id).value_or(Json::object()));
   }
 
  private:
-  Galeria galeriaParaVenda(const Request& requisicao, std::string_view modo) {
-    auto galeria = c_.galerias.porSlug(requisicao.matches[1].str());
-    if (!galeria || !galeria->publicada()) throw ErroHttp(404, "Galeria não encontrada.", "galeria_nao_encontrada");
-    auto conta = c_.galerias.situacaoDaConta(galeria->contaId);
-    if (conta.status != "ATIVA") throw ErroHttp(404, "Galeria não encontrada.", "galeria_nao_encontrada");
-    if (situacaoEfetiva(galeria->situacao.value_or(""), galeria->encerraEm, segundosDesdeEpoca()) != kNoAr)
-      throw ErroHttp(409, "Esta galeria não está vendendo agora.", "galeria_fechada");
-    if (!conta.vendasAtivas) throw ErroHttp(409, "Este estúdio não está recebendo pagamentos.", "vendas_inativas");
-    if (galeria->modoVenda() != modo) throw ErroHttp(409, "Esta galeria não vende assim.", "modo_diferente");
-    return *galeria;
-  }
-
-  std::set<std::int64_t> idsDaGaleria(const Galeria& galeria) {
-    std::set<std::int64_t> ids;
-    for (const auto& foto : c_.galerias.fotos(galeria)) ids.insert(foto.id);
-    return ids;
-  }
-
-  void criar(Response& resposta, const Galeria& galeria, const std::vector<ItemEscolhido>& itens, std::int64_t preco,
-             const Comprador& comprador) {
-    auto novo = c_.pedidos->criar(galeria, itens, preco, comprador, segundosDesdeEpoca());
-    const auto entrega = "/pedido/" + novo.tokenEntrega;
-    Json pagamento = nullptr;
-    if (novo.status == "aguardando") {
-      if (!c_.pagamento) throw ErroHttp(409, "Este estúdio não está recebendo pagamentos.", "vendas_inativas");
-      auto cobranca = c_.pagamento->criarCobranca(novo.total);
-      c_.pedidos->ligarCobranca(novo.id, cobranca);
-      pagamento = c_.urlPublica + c_.pagamento->enderecoPagamento(cobranca, entrega);
-    }
-    // No mail server yet: the buyer's link goes to the log, for the studio to pass on if the buyer loses it.
-    c_.registro.info("link de entrega do pedido " + std::to_string(novo.id) + ": " + c_.urlPublica + entrega);
-    http::responderJson(resposta,
-                        Json{{"numero", std::to_string(novo.id)}, {"status", novo.status}, {"total", novo.total},
-                             {"pagamento", pagamento}, {"entrega", c_.urlPublica + entrega}},
-                        201);
-  }
-
   // Only our own delivery pages are followed after a payment, never an address from outside.
   static std::string retornoSeguro(const std::string& retorno) {
     return retorno.starts_with("/pedido/") && pareceToken(retorno.substr(8)) ? retorno : std::string{};

@@ -10,8 +10,10 @@
 #include "formulario.hpp"
 #include "galeria_json.hpp"
 #include "html.hpp"
+#include "paginas.hpp"
 #include "situacao_galeria.hpp"
 #include "tipos_galeria.hpp"
+#include "vendas.hpp"
 #include "zip_em_fluxo.hpp"
 
 namespace estudix::vitrine {
@@ -55,6 +57,27 @@ struct GaleriaAberta {
   std::string situacao;
   bool entrega() const { return galeria.modoVenda() == kEntrega; }
 };
+
+// The cart bar's markup; the script (script-galeria.js) reads its data attributes.
+std::string barraDoCarrinho(const Galeria& g, const std::string& base) {
+  const bool pacote = g.modoVenda() == "pacote";
+  const auto incluidas = centavosDaGaleria(g, "fotos_incluidas", 0);
+  std::string dados = " data-galeria=\"" + escaparHtml(g.slug) + "\" data-modo=\"" + escaparHtml(g.modoVenda()) +
+                      "\" data-preco=\"" + std::to_string(std::max<std::int64_t>(0, centavosDaGaleria(g, "preco_foto_extra_centavos", 0))) +
+                      "\" data-incluidas=\"" + std::to_string(incluidas) + "\" data-extra=\"" +
+                      (temPrecoExtra(g) ? "sim" : "nao") + "\"";
+  std::string explicacao =
+      pacote ? "Seu pacote inclui " + plural(static_cast<std::size_t>(incluidas), "foto", "fotos") +
+                   (temPrecoExtra(g) ? "; cada foto a mais custa " +
+                                           reaisDeCentavosTexto(centavosDaGaleria(g, "preco_foto_extra_centavos")) + "."
+                                     : ".")
+             : "Cada foto custa " + reaisDeCentavosTexto(centavosDaGaleria(g, "preco_foto_extra_centavos", 0)) + ".";
+  return "<form class=\"carrinho\" id=\"carrinho\" method=\"get\" action=\"" + escaparHtml(base + "/carrinho") + "\"" +
+         dados + "><div><strong id=\"carrinho-resumo\">" + (pacote ? "0 de " + std::to_string(incluidas) : "Carrinho vazio") +
+         "</strong><p>" + escaparHtml(explicacao) + "</p><span class=\"erro\" id=\"carrinho-aviso\" role=\"status\"></span></div>"
+         "<input type=\"hidden\" name=\"fotos\" id=\"carrinho-fotos\" value=\"\"><button type=\"submit\" "
+         "id=\"carrinho-finalizar\" disabled>" + (pacote ? "Confirmar seleção" : "Ver carrinho") + "</button></form>";
+}
 
 class PaginasPublicas {
  public:
@@ -204,6 +227,15 @@ class PaginasPublicas {
     return std::nullopt;
   }
 
+  // Whether the page offers buying: the gallery is on sale, its account takes payments and, for a package,
+  // nobody has made the gallery's one choice yet.
+  bool vendeAgora(const GaleriaAberta& aberta) {
+    const auto modo = aberta.galeria.modoVenda();
+    if ((modo != "avulso" && modo != "pacote") || aberta.situacao != kNoAr) return false;
+    if (!aberta.conta.vendasAtivas || !c_.pagamento || !c_.pedidos) return false;
+    return modo != "pacote" || !c_.pedidos->selecaoFeita(aberta.galeria.id, segundosDesdeEpoca());
+  }
+
   bool temAcesso(const Request& requisicao, const GaleriaAberta& aberta) {
     return acessoValido(c_.banco, aberta.galeria.id, valorDoCookie(requisicao, nomeCookie(aberta.galeria)),
                         segundosDesdeEpoca());
@@ -251,6 +283,13 @@ class PaginasPublicas {
     std::string numero = http::aparar(requisicao.get_param_value("numero"));
     std::string base = endereco(g);
     std::string grade;
+    const bool vende = vendeAgora(aberta);
+    const bool pacote = g.modoVenda() == "pacote";
+    std::string botao;
+    if (vende) {
+      botao = pacote ? R"( data-por="Escolher" data-tirar="Escolhida ✓">Escolher</button>)"
+                     : R"( data-por="Adicionar ao carrinho" data-tirar="No carrinho ✓">Adicionar ao carrinho</button>)";
+    }
     std::size_t mostradas = 0;
     std::size_t ordem = 0;
     for (const auto& foto : c_.galerias.fotos(g)) {
@@ -264,12 +303,14 @@ class PaginasPublicas {
       std::string baixar = aberta.entrega() ? "<a class=\"baixar\" href=\"" + escaparHtml(base + "/fotos/" + id) +
                                                   "\" download>Baixar</a>"
                                             : "";
+      std::string escolher =
+          vende ? "<button type=\"button\" class=\"escolher secundario\" data-escolher=\"" + id + "\"" + botao : "";
       grade += "<div class=\"foto\" data-foto=\"" + id + "\"><a href=\"#foto-" + id + "\"><img loading=\"lazy\" src=\"" +
                prova + "\" alt=\"" + escaparHtml(rotulo) + "\"></a><div class=\"legenda\"><span>" +
-               escaparHtml(rotulo) + "</span>" + baixar + "</div></div>";
+               escaparHtml(rotulo) + "</span>" + baixar + escolher + "</div></div>";
       grade += "<div class=\"visor\" id=\"foto-" + id + "\"><a class=\"fechar\" href=\"#\" aria-label=\"Fechar\">×</a>"
                "<img loading=\"lazy\" src=\"" + prova + "\" alt=\"" + escaparHtml(rotulo) + "\"><p>" +
-               escaparHtml(rotulo) + "</p></div>";
+               escaparHtml(rotulo) + "</p>" + escolher + "</div>";
     }
     if (mostradas == 0) {
       grade = "<div class=\"vazio\">Nenhuma foto com este número. Confira e tente de novo.</div>";
@@ -296,6 +337,13 @@ class PaginasPublicas {
     if (!numero.empty()) {
       valores["limpar_busca"] = "<a class=\"botao secundario\" href=\"" + escaparHtml(base) + "\">Ver todas</a>";
     }
+    if (vende) {
+      valores["carrinho"] = barraDoCarrinho(g, base);
+      valores["script"] = "<script src=\"/estatico/galeria.js\" defer></script>";
+    } else if (pacote && aberta.situacao == kNoAr && c_.pedidos && c_.pedidos->selecaoFeita(g.id, segundosDesdeEpoca())) {
+      valores["aviso"] = "<div class=\"aviso\" id=\"aviso-selecao\">A seleção desta galeria já foi feita. Se precisar "
+                         "mudar alguma foto, fale com o fotógrafo.</div>";
+    }
     if (aberta.entrega()) {
       valores["baixar_tudo"] = "<a class=\"botao\" id=\"baixar-zip\" href=\"" + escaparHtml(base + "/fotos.zip") +
                                "\">Baixar todas (ZIP)</a>";
@@ -319,6 +367,11 @@ void registrarRotasPublicas(httplib::Server& servidor, ContextoVitrine& contexto
   servidor.Get(slug + "/fotos.zip", rota(&PaginasPublicas::zip));
   servidor.Post(slug + "/acesso", rota(&PaginasPublicas::acesso));
   servidor.Get(R"(/estudio/(\d+))", rota(&PaginasPublicas::estudio));
+  servidor.Get("/estatico/galeria.js", [](const Request&, Response& resposta) {
+    resposta.set_header("Cache-Control", "no-cache");
+    resposta.set_header("X-Content-Type-Options", "nosniff");
+    resposta.set_content(std::string(modeloDePagina("script-galeria")), "text/javascript; charset=utf-8");
+  });
 }
 
 }  // namespace estudix::vitrine

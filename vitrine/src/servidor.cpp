@@ -9,7 +9,9 @@
 #include "comum/servidor_http.hpp"
 #include "rotas_api.hpp"
 #include "rotas_galerias.hpp"
+#include "rotas_carrinho.hpp"
 #include "rotas_painel.hpp"
+#include "rotas_painel_vendas.hpp"
 #include "rotas_pedidos.hpp"
 #include "rotas_publicas.hpp"
 
@@ -67,7 +69,11 @@ ServidorVitrine::ServidorVitrine(ContextoVitrine& contexto) {
   registrarRotasPainel(servidor_, contexto);
   registrarRotasGalerias(servidor_, contexto);
   registrarRotasPublicas(servidor_, contexto);
-  if (contexto.pedidos) registrarRotasPedidos(servidor_, contexto);
+  if (contexto.pedidos) {
+    registrarRotasPedidos(servidor_, contexto);
+    registrarRotasCarrinho(servidor_, contexto);
+  }
+  registrarRotasPainelVendas(servidor_, contexto);
 }
 
 int ServidorVitrine::abrir(int porta) { return http::abrirPorta(servidor_, kEnderecoLocal, porta); }
