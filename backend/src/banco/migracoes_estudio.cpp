@@ -18,7 +18,7 @@ namespace estudix::backend {
 
 namespace {
 
-constexpr std::array<banco::Migracao, 14> kMigracoes{{
+constexpr std::array<banco::Migracao, 15> kMigracoes{{
     // The studio profile: a single row, created by the first save.
     {1, R"sql(
       CREATE TABLE estudio (
@@ -48,6 +48,7 @@ constexpr std::array<banco::Migracao, 14> kMigracoes{{
     {12, publicacao::kEsquemaPublicacao},
     {13, pedidos::kEsquemaPedidos},
     {14, nuvem::kEsquemaNuvem},
+    {15, pedidos::kIndicesResumoPedidos},
 }};
 
 }  // namespace
