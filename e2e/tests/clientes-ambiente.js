@@ -54,6 +54,7 @@ export async function iniciarPlataforma() {
   return {
     url,
     conta,
+    dados,
     parar() {
       processo.kill('SIGTERM')
       rmSync(dados, { recursive: true, force: true })
@@ -91,9 +92,10 @@ export async function entrar(driver, { email, senha }) {
 
 // One host per test file, signed in, with the platform and the CEP service running for the whole file.
 // The host starts after `before` has set the environment, so the backend inherits both addresses.
-// `opcoesHost` go to the host's start (iniciarHost), e.g. { argumentos: [...] }.
+// `opcoesHost` go to the host's start (iniciarHost), e.g. { argumentos: [...] }; its `ambiente` is added to
+// the addresses of the platform and the CEP service.
 export function usarEstudioConectado(opcoesHost = {}) {
-  const ambiente = {}
+  const ambiente = { ...opcoesHost.ambiente }
   const contexto = { plataforma: null, cep: null }
   before(async () => {
     contexto.plataforma = await iniciarPlataforma()
