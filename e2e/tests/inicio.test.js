@@ -80,7 +80,8 @@ describe('start page', () => {
       tipo, titulo, inicio: `${data}T${hora}:00:00`, fim: `${data}T${String(Number(hora) + 1).padStart(2, '0')}:00:00`,
       status, ...extra,
     })
-    await marcar('sessao', 'Ensaio newborn', hoje, '08', 'confirmado', { cliente_id: clientes.marina })
+    // Today's past item is a meeting: the agenda screen counts sessions left open by the page's own clock.
+    await marcar('reuniao', 'Café com a noiva', hoje, '08', 'confirmado', { cliente_id: clientes.marina })
     await marcar('reuniao', 'Reunião de briefing', hoje, '15', 'pendente', { cliente_id: clientes.joao })
     await marcar('outro', 'Manutenção das lentes', hoje, '11', 'cancelado')
     await marcar('sessao', 'Ensaio gestante', dia(1), '09', 'pendente', { cliente_id: clientes.marina, local_texto: 'Parque Ibirapuera' })
@@ -169,10 +170,12 @@ describe('start page', () => {
     let lido = null
     await driverDe().wait(async () => {
       lido = await driverDe().executeScript(`
-        const rotulo = [...document.querySelectorAll('main p.uppercase')].find((p) => p.textContent.trim() === arguments[0])
+        const rotulo = [...document.querySelectorAll('main p.uppercase')]
+          .find((p) => p.textContent.trim() === arguments[0] && p.nextElementSibling?.matches('[data-carregando], p.tabular-nums'))
         const valor = rotulo?.nextElementSibling
         if (!valor || valor.hasAttribute('data-carregando')) return null
-        return { valor: valor.textContent.trim(), detalhe: valor.nextElementSibling?.textContent.trim() ?? null }`, rotulo)
+        const ler = (p) => p.textContent.replace(/\\s+/g, ' ').trim()
+        return { valor: ler(valor), detalhe: valor.nextElementSibling ? ler(valor.nextElementSibling) : null }`, rotulo)
       return lido !== null
     }, 15000, `o cartão "${rotulo}" não carregou`)
     return lido
@@ -182,7 +185,7 @@ describe('start page', () => {
     await driverDe().wait(async () => (await textoDe('[data-secao="pendencias"]'))?.includes('itens'), 15000, 'o resumo não carregou')
   }
   const pendencias = () =>
-    driverDe().executeScript("return [...document.querySelectorAll('[data-pendencia]')].map((b) => [b.dataset.pendencia, b.textContent.replace(/\\s+/g, ' ').trim()])")
+    driverDe().executeScript("return [...document.querySelectorAll('[data-pendencia]')].map((b) => [b.dataset.pendencia, b.innerText.replace(/\\s+/g, ' ').trim()])")
 
   // Runs first: the page must still be the one the sign-in opened, whose poller tick was kept.
   test('a sale synced by the poller while the page is open shows without a reload', async () => {
@@ -213,11 +216,11 @@ describe('start page', () => {
     const saudacao = hora < 12 ? 'Bom dia' : hora < 18 ? 'Boa tarde' : 'Boa noite'
     assert.equal(await textoDe('[data-saudacao]'), nome ? `${saudacao}, ${nome.trim().split(/\s+/)[0]}` : saudacao)
     assert.deepEqual(await cartao('Hoje'), { valor: '2', detalhe: 'próximo às 15:00' })
-    assert.deepEqual(await cartao('Atrasado'), { valor: 'R$\u00a0750,50', detalhe: '3 parcelas vencidas' })
+    assert.deepEqual(await cartao('Atrasado'), { valor: 'R$ 750,50', detalhe: '3 parcelas vencidas' })
     assert.deepEqual(await cartao('Aguardando entrega'), { valor: '1', detalhe: 'cliente já escolheu' })
     assert.deepEqual(await pendencias(), [
       ['atrasadas', '3 parcelas vencidas R$ 750,50'],
-      ['sem-fechar', '2 sessões realizadas sem fechar marque como realizada e gere o ensaio'],
+      ['sem-fechar', '1 sessão realizada sem fechar marque como realizada e gere o ensaio'],
       ['contratos', '2 contratos aguardando assinatura'],
       ['orcamentos', '1 orçamento expira em 7 dias vale um follow-up'],
       ['entrega', '1 ensaio aguardando entrega o cliente já escolheu as fotos'],
@@ -235,6 +238,9 @@ describe('start page', () => {
     assert.equal(await driverDe().executeScript("return document.querySelectorAll('[data-secao=\"grafico\"] [data-coluna]').length"), 12)
     await driverDe().sleep(800)
     await capturarTela(driverDe(), 'inicio--ano-semeado')
+    await driverDe().executeScript("document.querySelector('[data-secao=\"vendas\"]').scrollIntoView({ block: 'end' })")
+    await driverDe().sleep(500)
+    await capturarTela(driverDe(), 'inicio--ano-semeado-fim')
   })
 
   test('every figure a module\'s screen also shows equals it there', async () => {
