@@ -44,6 +44,9 @@ describe('start page', () => {
     aoIniciar: ({ driver }) => driver.executeScript(GUARDAR_TICK_DO_POLLER),
   })
   const estado = { token: null, ensaios: {} }
+  const driverDe = () => sessao.driver
+  const textoDe = (seletor) =>
+    driverDe().executeScript('return document.querySelector(arguments[0])?.innerText.replace(/\\s+/g, " ").trim() ?? null', seletor)
 
   async function api(metodo, caminho, corpo) {
     const resposta = await fetch(`http://127.0.0.1:8001${caminho}`, {
@@ -149,6 +152,13 @@ describe('start page', () => {
 
   before(async () => {
     estado.token = await sessao.driver.executeScript("return localStorage.getItem('estudix.token')")
+    // The sign-in opened the start page on a new studio: every part in its empty state, before any seeding.
+    await sessao.driver.wait(async () => (await textoDe('main'))?.includes('Tudo em dia'), 15000, 'o início vazio não apareceu')
+    const vazio = await textoDe('main')
+    for (const trecho of ['nenhum compromisso', 'nada vencido', 'Semana livre', 'Nada em andamento', 'Nenhuma venda ainda.']) {
+      assert.ok(vazio.includes(trecho), `"${trecho}" faltou no início vazio: ${vazio}`)
+    }
+    await capturarTela(sessao.driver, 'inicio--vazio')
     const cliente = (nome, cpf) => api('POST', '/clientes/', {
       tipo: 'pf', nome, email: null, telefone: null, observacoes: null, pf: { cpf, rg: null, data_nascimento: null }, pj: null, enderecos: [],
     })
@@ -162,9 +172,6 @@ describe('start page', () => {
     assert.equal(sincronizado.novos.length, 3)
   })
 
-  const driverDe = () => sessao.driver
-  const textoDe = (seletor) =>
-    driverDe().executeScript('return document.querySelector(arguments[0])?.textContent.replace(/\\s+/g, " ").trim() ?? null', seletor)
   // A headline card's value and detail, found by its label, once it has finished loading.
   async function cartao(rotulo) {
     let lido = null
@@ -229,7 +236,7 @@ describe('start page', () => {
     ])
     assert.match(await textoDe('[data-secao="pendencias"]'), /^Precisa de atenção 7 itens/)
     const proximos = await textoDe('[data-secao="proximos"]')
-    assert.match(proximos, /^Próximos 7 dias \d+ compromissos Ver agenda Hoje .*15:00 Reunião de briefing Pendente Reunião João Prado/)
+    assert.match(proximos, /^Próximos 7 dias \d+ compromissos Ver agenda HOJE .*15:00 Reunião de briefing Pendente Reunião João Prado/)
     assert.match(proximos, /09:00 Ensaio gestante Pendente Sessão Marina Costa Parque Ibirapuera/)
     assert.ok(!proximos.includes('Ensaio corporativo'), 'um compromisso de daqui a 10 dias entrou na semana')
     const andamento = await textoDe('[data-secao="andamento"]')
