@@ -8,6 +8,7 @@
 
 #include "comum/banco.hpp"
 #include "documentos_teste.hpp"
+#include "pedido_plataforma_teste.hpp"
 
 using namespace teste;
 
@@ -126,8 +127,37 @@ TEST_F(InicioTest, CadaNumeroIgualAoDaTelaDoModulo) {
   EXPECT_EQ(r["meses"][11]["mes"], "2026-03");
   EXPECT_EQ(r["meses"][11]["receita"], 80.0);
   EXPECT_EQ(r["meses"][11]["despesa"], 30.0);
-  // The online orders are not kept here yet: no sales figure is made up.
-  EXPECT_TRUE(r["vendas"].is_null());
+  EXPECT_EQ(r["vendas"], (Json{{"qtd_pedidos", 0}, {"fotos", 0}, {"liquido", 0}, {"recentes", Json::array()}}));
+}
+
+TEST_F(InicioTest, VendasDoMesIguaisAsDaTelaDeVendasComOsUltimosPagos) {
+  resumo();  // opens the studio's database
+  ensaio("Casamento", "publicado", "2026-03-01T10:00:00", 1, 0);
+  estudix::banco::Conexao bd(bancoDoEstudio());
+  auto foto = bd.preparar("SELECT id FROM fotos");
+  ASSERT_TRUE(foto.proximaLinha());
+  std::vector<Json> feed;
+  for (int dia = 1; dia <= 6; ++dia)  // six paid in March, the last one of the session still on this computer
+    feed.push_back(pedidoDaPlataforma(dia, dia, "pago", 8000 + dia, "2026-03-0" + std::to_string(dia) + "T15:00:00Z",
+                                      dia == 6 ? static_cast<int>(foto.inteiro(0)) : 0));
+  feed.push_back(pedidoDaPlataforma(7, 7, "pago", 8500, "2026-02-27T15:00:00Z"));      // another month
+  feed.push_back(pedidoDaPlataforma(8, 8, "estornado", 8500, "2026-03-09T15:00:00Z"));  // refunded: not a sale
+  feed.push_back(pedidoDaPlataforma(9, 9, "pago", 0, "2026-03-08T15:00:00Z"));          // the package's choice
+  plataforma_.pedidos(feed);
+  ASSERT_EQ(pedir("POST", "/pedidos/sincronizar").status, 200);
+
+  const auto vendas = resumo()["vendas"];
+  const auto doMes = obter("/pedidos/resumo?ano=2026&mes=3");
+  for (const char* campo : {"qtd_pedidos", "fotos", "liquido"}) EXPECT_EQ(vendas[campo], doMes[campo]) << campo;
+  EXPECT_EQ(vendas["qtd_pedidos"], 8);
+  EXPECT_EQ(vendas["fotos"], 6);
+  EXPECT_EQ(vendas["liquido"], 6 * 8000 + 21);
+
+  const auto& recentes = vendas["recentes"];
+  EXPECT_EQ(campo(recentes, "numero"), (std::vector<std::string>{"9", "6", "5", "4", "3"}));
+  EXPECT_EQ(recentes[1], (Json{{"id", recentes[1]["id"]}, {"numero", "6"}, {"comprador_nome", "Bia Souza"},
+                               {"ensaio_titulo", "Casamento"}, {"pago_em", "2026-03-06T12:00:00"}, {"repasse", 8006}}));
+  EXPECT_TRUE(recentes[2]["ensaio_titulo"].is_null());  // the session is not on this computer
 }
 
 TEST_F(InicioTest, ProximosSeteDiasEnsaiosEmAndamentoESemMarca) {

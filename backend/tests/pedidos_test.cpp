@@ -6,18 +6,13 @@
 
 #include "comum/banco.hpp"
 #include "estudio_com_sessao.hpp"
+#include "pedido_plataforma_teste.hpp"
 
 namespace teste {
 namespace {
 
 Json pedido(int id, int seq, const std::string& status, int repasse, const std::string& pagoEm = "2026-03-05T17:30:00Z") {
-  return Json{{"id", id},          {"numero", std::to_string(id)},  {"seq", seq},
-              {"galeria_id", 3},   {"status", status},              {"comprador_nome", "Bia Souza"},
-              {"comprador_email", "bia@exemplo.test"},              {"comprador_whatsapp", "11987654321"},
-              {"pago_em", pagoEm}, {"subtotal", 10000},             {"desconto", 0},
-              {"comissao", 1000},  {"taxa", 9000 - repasse},        {"repasse", repasse},
-              {"total", 10000},    {"taxa_cliente", false},
-              {"itens", {{{"foto_id", 900 + id}, {"numero_identificacao", "42"}, {"incluida", repasse == 0}, {"preco", 10000}}}}};
+  return pedidoDaPlataforma(id, seq, status, repasse, pagoEm);
 }
 
 class Pedidos : public EstudioComSessao {

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Orders from the local platform into an empty desktop: 10,000 paid orders synced at once, then an incremental
-# sync of 10 new ones, beside the time of fetching the same feed page from the platform directly with curl,
-# and the month summary.
+# sync of 10 new ones (median of BENCH_RODADAS rounds, 5 by default), beside the time of fetching the same
+# feed page from the platform directly with curl, and the month summary (median of 11).
 # Usage: bench/pedidos/executar.sh [BIN_DIR]   (default: build/bin)
 # Last line: sync_10k_s=S incremental_ms=M resumo_ms=M
 set -euo pipefail
@@ -16,10 +16,8 @@ done
 
 pasta="$(mktemp -d)"
 pids=()
-trap 'for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done; [ -n "${BENCH_DEPURAR:-}" ] && head -c 600 "$pasta/sync.json" >&2; rm -rf "$pasta"' EXIT
+trap 'for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done; [ -n "${BENCH_DEPURAR:-}" ] && head -c 600 "$pasta/resposta.json" >&2; rm -rf "$pasta"' EXIT
 porta_livre() { python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1",0)); print(s.getsockname()[1])'; }
-ms() { python3 -c "import sys; print(round((float(sys.argv[2]) - float(sys.argv[1])) * 1000, 1))" "$@"; }
-agora() { date +%s.%N; }
 
 # The platform, an account and a published single-photo gallery of one photo.
 pv=$(porta_livre)
@@ -57,19 +55,39 @@ sessao=$(curl -sf "$local_/auth/login" -H 'Content-Type: application/json' \
   -d '{"email":"bench@exemplo.test","senha":"senha do bench"}' | jq -r .access_token)
 desk=(-H "Authorization: Bearer $sessao")
 
-t0=$(agora); curl -sf -X POST -d "" "${desk[@]}" "$local_/pedidos/sincronizar" | tee "$pasta/sync.json" | jq -e --argjson n "$quantos" '.novos | length == $n' >/dev/null; t1=$(agora)
-sync_s=$(python3 -c "print(round($t1 - $t0, 2))")
+# Times are curl's own (-w time_total), from the request sent to the last byte read: starting curl is not
+# the server's cost, and on a loaded machine it alone takes tens of milliseconds.
+pedir() { curl -sf -o "$pasta/resposta.json" -w '%{time_total}' "$@"; }
+mediana() { sort -n | awk '{v[NR] = $1} END {print v[int((NR + 1) / 2)]}'; }
+ms() { python3 -c "import sys; print(round(float(sys.argv[1]) * 1000, 1))" "$1"; }
 
-"$bin/estudix-vitrine" simular-pedidos --dados "$pasta/vitrine" --email bench@exemplo.test --quantidade 10 >/dev/null
-t0=$(agora); curl -sf -X POST -d "" "${desk[@]}" "$local_/pedidos/sincronizar" | jq -e '.novos | length == 10' >/dev/null; t1=$(agora)
-incremental=$(ms "$t0" "$t1")
-t0=$(agora); curl -sf -H "Authorization: Bearer $token" "$plataforma/api/v1/pedidos?desde=$quantos&limite=500" >/dev/null; t1=$(agora)
-direto=$(ms "$t0" "$t1")
+sync_s=$(pedir -X POST -d "" "${desk[@]}" "$local_/pedidos/sincronizar")
+jq -e --argjson n "$quantos" '.novos | length == $n' "$pasta/resposta.json" >/dev/null
+sync_s=$(python3 -c "print(round($sync_s, 2))")
+
+# Incremental: rounds of 10 new orders, each synced, beside the same feed page fetched directly by curl.
+rodadas="${BENCH_RODADAS:-5}"
+: >"$pasta/incremental"; : >"$pasta/direto"
+feito=$quantos
+for _ in $(seq "$rodadas"); do
+  "$bin/estudix-vitrine" simular-pedidos --dados "$pasta/vitrine" --email bench@exemplo.test --quantidade 10 >/dev/null
+  pedir -X POST -d "" "${desk[@]}" "$local_/pedidos/sincronizar" >>"$pasta/incremental"; echo >>"$pasta/incremental"
+  jq -e '.novos | length == 10' "$pasta/resposta.json" >/dev/null
+  pedir -H "Authorization: Bearer $token" "$plataforma/api/v1/pedidos?desde=$feito&limite=500" >>"$pasta/direto"
+  echo >>"$pasta/direto"
+  jq -e '.pedidos | length == 10' "$pasta/resposta.json" >/dev/null
+  feito=$((feito + 10))
+done
+incremental=$(ms "$(mediana <"$pasta/incremental")")
+direto=$(ms "$(mediana <"$pasta/direto")")
 
 mes=$(date +%m | sed 's/^0//'); ano=$(date +%Y)
-curl -sf "${desk[@]}" "$local_/pedidos/resumo?ano=$ano&mes=$mes" >/dev/null
-t0=$(agora); curl -sf "${desk[@]}" "$local_/pedidos/resumo?ano=$ano&mes=$mes" | jq -e --argjson n "$quantos" '.qtd_pedidos == $n + 10' >/dev/null; t1=$(agora)
-resumo=$(ms "$t0" "$t1")
+: >"$pasta/resumo"
+for _ in $(seq 11); do
+  pedir "${desk[@]}" "$local_/pedidos/resumo?ano=$ano&mes=$mes" >>"$pasta/resumo"; echo >>"$pasta/resumo"
+done
+jq -e --argjson n "$feito" '.qtd_pedidos == $n' "$pasta/resposta.json" >/dev/null
+resumo=$(ms "$(mediana <"$pasta/resumo")")
 
-echo "página do feed direto da plataforma (curl): ${direto} ms"
+echo "mesma página do feed direto da plataforma com curl: ${direto} ms (mediana de $rodadas)"
 echo "sync_10k_s=$sync_s incremental_ms=$incremental resumo_ms=$resumo"

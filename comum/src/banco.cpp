@@ -52,6 +52,12 @@ Comando& Comando::vincular(int indice, std::nullptr_t) {
   return *this;
 }
 
+Comando& Comando::reiniciar() {
+  sqlite3_reset(stmt_);  // its code repeats the last step's error, already reported there
+  sqlite3_clear_bindings(stmt_);
+  return *this;
+}
+
 bool Comando::proximaLinha() {
   int codigo = sqlite3_step(stmt_);
   if (codigo == SQLITE_ROW) return true;

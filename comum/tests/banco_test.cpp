@@ -160,6 +160,25 @@ TEST_F(BancoTest, ValoresSaoVinculadosNuncaInterpretados) {
   });
 }
 
+TEST_F(BancoTest, ComandoReiniciadoRodaDeNovoComValoresNovos) {
+  Banco banco(arquivo(), kMigracoes);
+  banco.transacao([](Conexao& c) {
+    auto inserir = c.preparar("INSERT INTO pai (nome) VALUES (?)");
+    inserir.com("a").executar();
+    EXPECT_THROW(inserir.reiniciar().com("a").executar(), ErroBanco);  // a failed run does not spoil the next
+    inserir.reiniciar().com("b").executar();
+    auto ler = c.preparar("SELECT nome FROM pai WHERE nome = ?");
+    for (const char* nome : {"a", "b"}) {
+      ler.reiniciar().com(nome);
+      ASSERT_TRUE(ler.proximaLinha()) << nome;
+      EXPECT_EQ(ler.texto(0), nome);
+    }
+    ler.reiniciar();  // bindings cleared: NULL matches nothing
+    EXPECT_FALSE(ler.proximaLinha());
+  });
+  banco.ler([](Conexao& c) { EXPECT_EQ(contar(c, "pai"), 2); });
+}
+
 TEST_F(BancoTest, ArquivoQueNaoEBancoERecusadoComErro) {
   { std::ofstream(arquivo()) << std::string(4096, 'x'); }
   EXPECT_THROW(Banco(arquivo(), kMigracoes), ErroBanco);

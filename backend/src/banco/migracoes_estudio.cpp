@@ -17,7 +17,7 @@ namespace estudix::backend {
 
 namespace {
 
-constexpr std::array<banco::Migracao, 13> kMigracoes{{
+constexpr std::array<banco::Migracao, 14> kMigracoes{{
     // The studio profile: a single row, created by the first save.
     {1, R"sql(
       CREATE TABLE estudio (
@@ -46,6 +46,7 @@ constexpr std::array<banco::Migracao, 13> kMigracoes{{
     {11, agenda::kEsquemaAgenda},
     {12, publicacao::kEsquemaPublicacao},
     {13, pedidos::kEsquemaPedidos},
+    {14, pedidos::kIndicesResumoPedidos},
 }};
 
 }  // namespace

@@ -12,10 +12,27 @@
 #include "financeiro/resumo_financeiro.hpp"
 #include "fotos/fotos_repositorio.hpp"
 #include "orcamentos/resumo_orcamentos.hpp"
+#include "pedidos/pedidos_repositorio.hpp"
 
 namespace estudix::inicio {
 
 using http::Json;
+
+namespace {
+
+// The sales block: the figures of the sales screen's month summary and the fields the page shows of each order.
+Json vendas(const Json& resumoMes, const Json& recentes) {
+  Json lista = Json::array();
+  for (const auto& p : recentes) {
+    lista.push_back(Json{{"id", p.at("id")}, {"numero", p.at("numero")}, {"comprador_nome", p.at("comprador_nome")},
+                         {"ensaio_titulo", p.at("ensaio_titulo")}, {"pago_em", p.at("pago_em")},
+                         {"repasse", p.at("repasse")}});
+  }
+  return Json{{"qtd_pedidos", resumoMes.at("qtd_pedidos")}, {"fotos", resumoMes.at("fotos")},
+              {"liquido", resumoMes.at("liquido")}, {"recentes", std::move(lista)}};
+}
+
+}  // namespace
 
 http::Json resumoInicio(banco::Banco& estudio) {
   const agenda::DataHoraLocal agora = agenda::agoraLocal();
@@ -31,6 +48,8 @@ http::Json resumoInicio(banco::Banco& estudio) {
   const auto ensaios = estudio.ler([](banco::Conexao& c) { return ensaios::resumirEnsaios(c); });
   const auto semMarca = estudio.ler([](banco::Conexao& c) { return fotos::ensaiosComFotosSemMarca(c); });
   const auto andamento = estudio.ler([](banco::Conexao& c) { return ensaios::listarEmAndamento(c, kEnsaiosAndamento); });
+  const auto vendasMes = estudio.ler([&](banco::Conexao& c) { return pedidos::resumoDoMes(c, ano, mes); });
+  const auto recentes = estudio.ler([&](banco::Conexao& c) { return pedidos::recentesDoMes(c, ano, mes, kVendasRecentes); });
 
   Json listaProximos = Json::array();
   for (const auto& agendamento : proximos) listaProximos.push_back(agenda::paraJson(agendamento));
@@ -58,8 +77,7 @@ http::Json resumoInicio(banco::Banco& estudio) {
       {"proximos", listaProximos},
       {"meses", financeiro::paraJson(meses)},
       {"ensaios_andamento", listaAndamento},
-      // The online orders are not kept in this program yet: no sales to sum, and none invented.
-      {"vendas", nullptr},
+      {"vendas", vendas(vendasMes, recentes)},
   };
 }
 

@@ -8,6 +8,8 @@ namespace estudix::inicio {
 
 // How many sessions in progress the page lists.
 inline constexpr int kEnsaiosAndamento = 6;
+// How many of the month's paid orders the sales block lists.
+inline constexpr int kVendasRecentes = 5;
 
 // One short read per module: another screen's request waits at most for one of them, never for the whole.
 http::Json resumoInicio(banco::Banco& estudio);

@@ -46,4 +46,11 @@ inline constexpr std::string_view kEsquemaPedidos = R"sql(
   INSERT INTO sincronizacao_pedidos (id, cursor, sincronizado_em) VALUES (1, 0, NULL);
 )sql";
 
+// The month summary reads only the month's orders, from the index alone: a range on `pago_em` with the
+// columns it sums, and the photos sold one by one (items outside the package) counted per order.
+inline constexpr std::string_view kIndicesResumoPedidos = R"sql(
+  CREATE INDEX pedidos_resumo_mes ON pedidos (pago_em, status, subtotal, desconto, comissao, repasse);
+  CREATE INDEX itens_vendidos_por_pedido ON itens_pedido (pedido_id) WHERE incluida = 0;
+)sql";
+
 }  // namespace estudix::pedidos

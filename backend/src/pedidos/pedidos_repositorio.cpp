@@ -38,19 +38,30 @@ constexpr const char* kEnsaioDoPedido =
     "(SELECT f.ensaio_id FROM itens_pedido i JOIN fotos f ON f.id = i.foto_id_desktop WHERE i.pedido_id = p.id "
     "ORDER BY i.posicao LIMIT 1)";
 
-std::optional<std::string> categoriaDoEnsaio(banco::Conexao& conexao, std::int64_t pedidoId) {
-  auto consulta = conexao.preparar(std::string("SELECT e.categoria FROM pedidos p JOIN ensaios e ON e.id = ") +
-                                   kEnsaioDoPedido + " WHERE p.id = ?");
-  consulta.com(pedidoId);
+// The statements a page runs per order, prepared once per page: a first sync runs them thousands of times.
+struct ComandosDaPagina {
+  explicit ComandosDaPagina(banco::Conexao& c)
+      : existente(c.preparar("SELECT id, status FROM pedidos WHERE plataforma_id = ?")),
+        estornar(c.preparar("UPDATE pedidos SET status = 'estornado' WHERE id = ?")),
+        inserirPedido(c.preparar(
+            "INSERT INTO pedidos (plataforma_id, numero, galeria_id, comprador_nome, comprador_email, "
+            "comprador_whatsapp, status, pago_em, subtotal, desconto, comissao, repasse, total, taxa_cliente) "
+            "VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?)")),
+        inserirItem(c.preparar("INSERT INTO itens_pedido (pedido_id, posicao, foto_id_desktop, numero_identificacao, "
+                               "incluida, preco) VALUES (?,?,?,?,?,?)")),
+        categoria(c.preparar(std::string("SELECT e.categoria FROM pedidos p JOIN ensaios e ON e.id = ") +
+                             kEnsaioDoPedido + " WHERE p.id = ?")) {}
+  banco::Comando existente, estornar, inserirPedido, inserirItem, categoria;
+};
+
+std::optional<std::string> categoriaDoEnsaio(ComandosDaPagina& comandos, std::int64_t pedidoId) {
+  auto& consulta = comandos.categoria.reiniciar().com(pedidoId);
   if (!consulta.proximaLinha()) return std::nullopt;
   return consulta.texto(0);
 }
 
-std::int64_t guardarNovo(banco::Conexao& conexao, const Json& p, const std::string& status) {
-  conexao
-      .preparar("INSERT INTO pedidos (plataforma_id, numero, galeria_id, comprador_nome, comprador_email, "
-                "comprador_whatsapp, status, pago_em, subtotal, desconto, comissao, repasse, total, taxa_cliente) "
-                "VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?)")
+std::int64_t guardarNovo(banco::Conexao& conexao, ComandosDaPagina& comandos, const Json& p, const std::string& status) {
+  comandos.inserirPedido.reiniciar()
       .com(inteiro(p, "id"), p.value("numero", std::to_string(inteiro(p, "id"))), inteiro(p, "galeria_id"),
            p.value("comprador_nome", ""), p.value("comprador_email", ""), textoOuNulo(p, "comprador_whatsapp"), status,
            momentoLocal(p.value("pago_em", Json())), inteiro(p, "subtotal"), inteiro(p, "desconto"),
@@ -59,9 +70,7 @@ std::int64_t guardarNovo(banco::Conexao& conexao, const Json& p, const std::stri
   const auto id = conexao.ultimoIdInserido();
   int posicao = 0;
   for (const auto& item : p.value("itens", Json::array())) {
-    conexao
-        .preparar("INSERT INTO itens_pedido (pedido_id, posicao, foto_id_desktop, numero_identificacao, incluida, preco) "
-                  "VALUES (?,?,?,?,?,?)")
+    comandos.inserirItem.reiniciar()
         .com(id, ++posicao, inteiro(item, "foto_id"), textoOuNulo(item, "numero_identificacao"),
              item.value("incluida", false) ? 1 : 0, inteiro(item, "preco"))
         .executar();
@@ -75,30 +84,30 @@ Json registros(banco::Conexao& conexao, const std::string& onde, const auto&... 
 
 Aplicado aplicarPagina(banco::Conexao& conexao, const Json& pedidos, std::int64_t ate) {
   Aplicado aplicado;
+  ComandosDaPagina comandos(conexao);
   std::vector<std::int64_t> novos;
   for (const auto& p : pedidos) {
     const auto plataformaId = inteiro(p, "id");
     const std::string status = p.value("status", "");
     if (status != "pago" && status != "estornado") continue;
     const std::string chave = std::to_string(plataformaId);
-    auto existente = conexao.preparar("SELECT id, status FROM pedidos WHERE plataforma_id = ?");
-    existente.com(plataformaId);
+    auto& existente = comandos.existente.reiniciar().com(plataformaId);
     if (existente.proximaLinha()) {
       const auto id = existente.inteiro(0);
       if (existente.texto(1) == status) continue;
       // Only a refund moves a known order; the feed never takes one back to paid.
       if (status != "estornado") continue;
-      conexao.preparar("UPDATE pedidos SET status = 'estornado' WHERE id = ?").com(id).executar();
+      comandos.estornar.reiniciar().com(id).executar();
       financeiro::estornarVendaOnline(conexao, chave);
       ++aplicado.atualizados;
       continue;
     }
-    const auto id = guardarNovo(conexao, p, status);
+    const auto id = guardarNovo(conexao, comandos, p, status);
     // Booked even when it arrives refunded, then cancelled: the book shows what happened.
     financeiro::lancarVendaOnline(conexao, {chave, p.value("numero", chave), inteiro(p, "repasse"),
                                             momentoLocal(p.value("pago_em", Json())).value_or(hojeIsoLocal()),
                                             std::nullopt, "Comprador: " + p.value("comprador_nome", ""),
-                                            categoriaDoEnsaio(conexao, id)});
+                                            categoriaDoEnsaio(comandos, id)});
     if (status == "estornado") {
       financeiro::estornarVendaOnline(conexao, chave);
       ++aplicado.atualizados;
@@ -134,11 +143,11 @@ namespace {
 Json registros(banco::Conexao& conexao, const std::string& onde, const auto&... valores) {
   std::vector<Json> lista;
   std::map<std::int64_t, std::size_t> posicao;
+  const std::string origem = std::string("(SELECT p.*, ") + kEnsaioDoPedido + " AS ensaio_ref FROM pedidos p) p";
   auto consulta = conexao.preparar(
-      std::string("SELECT p.id, p.numero, p.comprador_nome, p.comprador_email, p.comprador_whatsapp, p.status, "
-                  "p.pago_em, p.subtotal, p.desconto, p.comissao, p.repasse, p.total, p.taxa_cliente, e.id, e.titulo "
-                  "FROM (SELECT p.*, ") +
-      kEnsaioDoPedido + " AS ensaio_ref FROM pedidos p) p LEFT JOIN ensaios e ON e.id = p.ensaio_ref WHERE " + onde +
+      "SELECT p.id, p.numero, p.comprador_nome, p.comprador_email, p.comprador_whatsapp, p.status, p.pago_em, "
+      "p.subtotal, p.desconto, p.comissao, p.repasse, p.total, p.taxa_cliente, e.id, e.titulo FROM " +
+      origem + " LEFT JOIN ensaios e ON e.id = p.ensaio_ref WHERE " + onde +
       " ORDER BY p.pago_em DESC, p.id DESC");
   consulta.com(valores...);
   while (consulta.proximaLinha()) {
@@ -162,9 +171,12 @@ Json registros(banco::Conexao& conexao, const std::string& onde, const auto&... 
                          {"itens", Json::array()}});
   }
   if (lista.empty()) return Json::array();
+  // Only the items of the orders listed: the table holds every order ever synced.
   auto itens = conexao.preparar(
       "SELECT i.pedido_id, i.foto_id_desktop, f.id, i.numero_identificacao, i.incluida, i.preco FROM itens_pedido i "
-      "LEFT JOIN fotos f ON f.id = i.foto_id_desktop ORDER BY i.pedido_id, i.posicao");
+      "LEFT JOIN fotos f ON f.id = i.foto_id_desktop WHERE i.pedido_id IN (SELECT p.id FROM " + origem + " WHERE " +
+      onde + ") ORDER BY i.pedido_id, i.posicao");
+  itens.com(valores...);
   while (itens.proximaLinha()) {
     auto it = posicao.find(itens.inteiro(0));
     if (it == posicao.end()) continue;
@@ -188,21 +200,41 @@ Json listar(banco::Conexao& conexao, const Filtro& filtro) {
                    filtro.de, filtro.ate, filtro.ensaioId);
 }
 
+namespace {
+
+// The month as a range on `pago_em` (`YYYY-MM-DDTHH:MM:SS`): from its first day to the next month's, so the
+// index answers it; a function of the column would read every order ever synced.
+std::pair<std::string, std::string> limitesDoMes(int ano, int mes) {
+  char inicio[32], fim[32];
+  std::snprintf(inicio, sizeof inicio, "%04d-%02d-01", ano, mes);
+  std::snprintf(fim, sizeof fim, "%04d-%02d-01", mes == 12 ? ano + 1 : ano, mes == 12 ? 1 : mes + 1);
+  return {inicio, fim};
+}
+
+}  // namespace
+
 Json resumoDoMes(banco::Conexao& conexao, int ano, int mes) {
-  char prefixo[16];
-  std::snprintf(prefixo, sizeof prefixo, "%04d-%02d", ano, mes);
+  const auto [inicio, fim] = limitesDoMes(ano, mes);
   auto consulta = conexao.preparar(
       "SELECT COUNT(*), COALESCE(SUM(status = 'estornado'), 0), "
       "COALESCE(SUM(CASE WHEN status = 'pago' THEN subtotal - desconto END), 0), "
       "COALESCE(SUM(CASE WHEN status = 'pago' THEN comissao END), 0), "
       "COALESCE(SUM(CASE WHEN status = 'pago' THEN repasse END), 0), "
-      "COALESCE(SUM(CASE WHEN status = 'pago' THEN (SELECT COUNT(*) FROM itens_pedido i WHERE i.pedido_id = pedidos.id "
+      "COALESCE(SUM(CASE WHEN status = 'pago' THEN (SELECT COUNT(*) FROM itens_pedido i WHERE i.pedido_id = p.id "
       "AND i.incluida = 0) END), 0) "
-      "FROM pedidos WHERE substr(pago_em, 1, 7) = ?");
-  consulta.com(std::string(prefixo));
+      "FROM pedidos p WHERE p.pago_em >= ? AND p.pago_em < ?");
+  consulta.com(inicio, fim);
   consulta.proximaLinha();
   return Json{{"qtd_pedidos", consulta.inteiro(0)}, {"estornados", consulta.inteiro(1)}, {"fotos", consulta.inteiro(5)},
               {"bruto", consulta.inteiro(2)},       {"comissao", consulta.inteiro(3)},   {"liquido", consulta.inteiro(4)}};
+}
+
+Json recentesDoMes(banco::Conexao& conexao, int ano, int mes, int limite) {
+  const auto [inicio, fim] = limitesDoMes(ano, mes);
+  return registros(conexao,
+                   "p.id IN (SELECT id FROM pedidos WHERE status = 'pago' AND pago_em >= ?1 AND pago_em < ?2 "
+                   "ORDER BY pago_em DESC, id DESC LIMIT ?3)",
+                   inicio, fim, limite);
 }
 
 Json vendasDoEnsaio(banco::Conexao& conexao, std::int64_t ensaioId) {

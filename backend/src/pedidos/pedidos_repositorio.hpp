@@ -30,6 +30,8 @@ struct Filtro {
 
 http::Json listar(banco::Conexao& conexao, const Filtro& filtro);
 http::Json resumoDoMes(banco::Conexao& conexao, int ano, int mes);
+// The month's latest paid orders, newest first, at most `limite`.
+http::Json recentesDoMes(banco::Conexao& conexao, int ano, int mes, int limite);
 http::Json vendasDoEnsaio(banco::Conexao& conexao, std::int64_t ensaioId);
 
 }  // namespace estudix::pedidos

@@ -64,6 +64,9 @@ class Comando {
     return *this;
   }
 
+  // Makes the statement ready to run again with new values (bindings cleared), so a loop prepares it once.
+  Comando& reiniciar();
+
   // Steps once: true when a row is available to read.
   bool proximaLinha();
   // Runs a statement that returns no rows (or whose rows do not matter).

@@ -94,8 +94,11 @@ const resumoCompleto = {
   meses: [{ mes: '2026-03', receita: 80, despesa: 30 }],
   ensaios_andamento: [{ id: 9, titulo: 'Família', cliente_nome: null, total_fotos: 1, status: 'em_edicao', categoria: 'externo', capa: null }],
   vendas: {
-    qtd_pedidos: 1, fotos: 3, liquido: 4500,
-    recentes: [{ id: 'p1', numero: 12, comprador_nome: 'Caio', ensaio_titulo: null, pago_em: '2026-03-09T15:04:00', repasse: 4500 }],
+    qtd_pedidos: 2, fotos: 1, liquido: 4500,
+    recentes: [
+      { id: 2, numero: '13', comprador_nome: 'Dora', ensaio_titulo: 'Corrida 10 km', pago_em: '2026-03-09T16:20:00', repasse: 0 },
+      { id: 1, numero: '12', comprador_nome: 'Caio', ensaio_titulo: null, pago_em: '2026-03-09T15:04:00', repasse: 4500 },
+    ],
   },
 }
 
@@ -143,8 +146,10 @@ describe('InicioView', () => {
     expect(texto('[data-secao="pendencias"]')).toContain('2 itens')
     expect(texto('[data-secao="proximos"]')).toMatch(/Hoje.*14:00 Gestante Pendente Sessão Bia Estúdio/)
     expect(texto('[data-secao="andamento"]')).toContain('Família Sem cliente · 1 foto Em edição')
-    expect(texto('[data-secao="vendas"]')).toContain('R$ 45,00 1 pedido · 3 fotos')
-    expect(texto('[data-pedido]')).toMatch(/^#12 · Caio · ensaio removido 09\/03,? 15:04 R\$ 45,00$/)
+    expect(texto('[data-secao="vendas"]')).toContain('R$ 45,00 2 pedidos · 1 foto')
+    expect(wrapper.findAll('[data-pedido]')).toHaveLength(2)
+    expect(texto('[data-pedido]:nth-child(1)')).toMatch(/^#13 · Dora · Corrida 10 km 09\/03,? 16:20 R\$ 0,00$/)
+    expect(texto('[data-pedido]:nth-child(2)')).toMatch(/^#12 · Caio · ensaio removido 09\/03,? 15:04 R\$ 45,00$/)
 
     await wrapper.find('[data-pendencia="contratos"]').trigger('click')
     await flushPromises()
@@ -155,7 +160,8 @@ describe('InicioView', () => {
   })
 
   it('shows the empty states of a studio with nothing yet', async () => {
-    inicioService.resumo.mockResolvedValue({ hoje: 0, pendencias: {}, proximos: [], meses: [], ensaios_andamento: [], vendas: null })
+    const semVendas = { qtd_pedidos: 0, fotos: 0, liquido: 0, recentes: [] }
+    inicioService.resumo.mockResolvedValue({ hoje: 0, pendencias: {}, proximos: [], meses: [], ensaios_andamento: [], vendas: semVendas })
     await montar()
     expect(texto('[data-cartao="hoje"]')).toContain('nenhum compromisso')
     expect(texto('[data-secao="pendencias"]')).toContain('Tudo em dia')
