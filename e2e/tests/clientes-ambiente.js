@@ -104,10 +104,10 @@ export async function entrar(driver, { email, senha }) {
 
 // One host per test file, signed in, with the platform and the CEP service running for the whole file.
 // The host starts after `before` has set the environment, so the backend inherits both addresses.
-// `opcoesHost` go to the host's start (iniciarHost), e.g. { argumentos: [...] }; `opcoesPlataforma` to
-// iniciarPlataforma.
+// `opcoesHost` go to the host's start (iniciarHost), e.g. { argumentos: [...] }; its `ambiente` is added to
+// the addresses of the platform and the CEP service. `opcoesPlataforma` go to iniciarPlataforma.
 export function usarEstudioConectado(opcoesHost = {}, opcoesPlataforma = {}) {
-  const ambiente = {}
+  const ambiente = { ...opcoesHost.ambiente }
   const contexto = { plataforma: null, cep: null }
   before(async () => {
     contexto.plataforma = await iniciarPlataforma(opcoesPlataforma)
