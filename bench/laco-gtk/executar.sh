@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The window's GTK loop while a page loads 200 thumbnails through the asset protocol: a 5 ms timer's worst
-# lateness must stay at or below 50 ms. Makes its own JPEG thumbnails (about 60 KB each) in a temporary data
+# lateness, less the time the kernel kept the main thread waiting for a CPU, must stay at or below 50 ms (the
+# raw lateness is printed too: on a busy 2-core machine it mostly measures the other processes). Makes its own JPEG thumbnails (about 60 KB each) in a temporary data
 # folder. Usage: xvfb-run -a bench/laco-gtk/executar.sh [BIN_DIR]   (default: build/bin)
-# Last line: imagens=200 segundos=… disparos=… atraso_maximo_ms=… limite_ms=50 ok|ACIMA
+# Last line: imagens=200 segundos=… disparos=… carga=… atraso_maximo_ms=… retido_maximo_ms=… limite_ms=50 ok|ACIMA
 set -euo pipefail
 raiz="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
 bin="${1:-${ESTUDIX_BIN_DIR:-$raiz/build/bin}}"
@@ -11,7 +12,8 @@ quantas="${BENCH_LACO_IMAGENS:-200}"
 [ -x /usr/bin/convert ] || { echo "falta o ImageMagick (/usr/bin/convert)" >&2; exit 2; }
 
 tmp="$(mktemp -d "${TMPDIR:-/tmp}/estudix-bench-laco.XXXXXX")"
-trap 'rm -rf "$tmp"' EXIT
+# The view's helper processes may still be writing their caches for a moment after the window closes.
+trap 'rm -rf "$tmp" 2>/dev/null || { sleep 1; rm -rf "$tmp"; }' EXIT
 pasta="$tmp/dados/Estudix/miniaturas"
 mkdir -p "$pasta" "$tmp/cache"
 /usr/bin/convert -size 400x300 plasma:fractal -quality 90 "$pasta/base.jpg"

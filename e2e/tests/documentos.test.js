@@ -23,15 +23,6 @@ async function api(driver, method, path, body = null) {
   return r.valor
 }
 
-// Date inputs are set as the page's own code would see them typed.
-async function preencherData(driver, seletor, iso) {
-  await driver.executeScript(
-    `const e = document.querySelector(arguments[0]); e.value = arguments[1]; e.dispatchEvent(new Event('input', { bubbles: true }))`,
-    seletor,
-    iso,
-  )
-}
-
 let impressoes = 0
 // Presses the printout's button and waits for the host's PDF; answers its path. A failure tells what the
 // folder holds and what the host last wrote.
@@ -79,7 +70,7 @@ describe('quotes and contracts', () => {
     await digitar(driver, '#or-lead-nome', NOME)
     await digitar(driver, '#or-lead-telefone', '(11) 97777-6666')
     await digitar(driver, '#or-titulo', 'Ensaio de família')
-    await preencherData(driver, '#or-data', '2027-04-18')
+    await digitar(driver, '#or-data', '18/04/2027')
     await digitar(driver, '#or-parcelas', '3')
 
     // Option 1: a package line. Option 2: a package line, an extra and a discount of 2 × 50,00.

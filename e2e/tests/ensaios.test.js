@@ -88,7 +88,7 @@ describe('sessions and their photos', () => {
     await digitar(driver, '#en-local', 'Estúdio')
     await clicarBotao(driver, 'Continuar', 'dialogo')
     await (await driver.findElement(By.xpath('//*[@role="dialog"]//button[@data-pacote-id][.//span[normalize-space(.)="Essencial"]]'))).click()
-    assert.equal(await driver.findElement(By.css('#en-preco')).getAttribute('value'), '800,5')
+    assert.equal(await driver.findElement(By.css('#en-preco')).getAttribute('value'), '800,50')
     await clicarBotao(driver, 'Continuar', 'dialogo')
     const venda = await textoDe(driver, '[data-teste="resumo-venda"]')
     assert.match(venda, /Pacote — Essencial: 20 fotos por R\$\s800,50, extra R\$\s25,00/)

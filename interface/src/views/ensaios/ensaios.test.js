@@ -75,6 +75,22 @@ describe('new-session form', () => {
     expect(Object.keys(validarVenda({ ...ensaioVazio(), ...campos }))).toEqual(erros)
   })
 
+  it.each([
+    [{ modo_venda: 'avulso', preco_foto_extra: '-5' }, { preco_foto_extra: 'O valor não pode ser negativo' }],
+    [{ modo_venda: 'avulso', preco_foto_extra: '0,125' }, { preco_foto_extra: 'Use no máximo dois dígitos depois da vírgula' }],
+    [{ modo_venda: 'avulso', preco_foto_extra: '1e3' }, { preco_foto_extra: 'Valor inválido: use só números, como 1.500,00' }],
+    [{ fotos_incluidas: '20', preco_pacote: '800', preco_foto_extra: '2,505' }, { preco_foto_extra: 'Use no máximo dois dígitos depois da vírgula' }],
+    [{ fotos_incluidas: '', preco_pacote: '' }, { fotos_incluidas: 'Informe quantas fotos estão incluídas', preco_pacote: 'Informe o valor do pacote' }],
+  ])('validarVenda says why an amount is refused: %o', (campos, erros) => {
+    expect(validarVenda({ ...ensaioVazio(), ...campos })).toEqual(erros)
+  })
+
+  it('reads amounts the Brazilian way and writes a package price back with its cents', () => {
+    const form = { ...ensaioVazio(), titulo: 'x', fotos_incluidas: '1.000', preco_pacote: '800.00', preco_foto_extra: '1.500,50' }
+    expect(corpoCriacao(form)).toMatchObject({ fotos_incluidas: 1000, preco_pacote: 800, preco_foto_extra: 1500.5 })
+    expect([textoDecimal(800.5), textoDecimal(1500), textoDecimal(null)]).toEqual(['800,50', '1.500,00', ''])
+  })
+
   it('carries only the values of the chosen mode', () => {
     const form = { ...ensaioVazio(), titulo: ' Corrida ', local: ' ', fotos_incluidas: '20', preco_pacote: textoDecimal(800.5), preco_foto_extra: '25' }
     expect(corpoCriacao(form)).toMatchObject({ titulo: 'Corrida', local: null, data_sessao: null, fotos_incluidas: 20, preco_pacote: 800.5, preco_foto_extra: 25 })

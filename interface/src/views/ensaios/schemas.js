@@ -2,8 +2,8 @@
  * Form helpers of the sessions module.
  */
 
-// Numbers are read by the one shared rule of every form.
-import { lerNumero } from '@/utils/numeros'
+// Numbers and amounts are read by the shared rules of every form.
+import { dinheiroParaTexto, lerDinheiro, lerNumero, regraDinheiro, regraQuantidade } from '@/utils/numeros'
 
 export { lerNumero }
 
@@ -24,30 +24,32 @@ export function ensaioVazio() {
   }
 }
 
-/** A stored amount written back into a text field: decimal comma, no thousands separator ("800,5"). */
-export function textoDecimal(valor) {
-  return valor == null ? '' : String(valor).replace('.', ',')
-}
+/** A stored amount written back into a text field, as it is typed: 1500.5 → "1.500,50". */
+export const textoDecimal = dinheiroParaTexto
+
+/** A typed amount as the body carries it: null when blank (the form's rules refuse what cannot be read). */
+export const valorDinheiro = (texto) => lerDinheiro(texto).valor
 
 export function validarTrabalho(form) {
   return String(form.titulo ?? '').trim() === '' ? { titulo: 'Informe o título' } : {}
 }
 
-// Zero is a price; blank, unreadable or negative is not.
-const faltaNumero = (texto) => {
-  const numero = lerNumero(texto)
-  return numero === null || numero < 0
-}
+// Zero is a price; blank, unreadable, negative or past the cents is not (each with its own message).
+const regraPrecoFoto = regraDinheiro('o preço por foto')
+const regraPrecoPacote = regraDinheiro('o valor do pacote')
+const regraFotoExtra = regraDinheiro('o preço da foto extra', { obrigatorio: false })
+const regraFotosIncluidas = regraQuantidade('quantas fotos estão incluídas')
 
 export function validarVenda(form) {
   const erros = {}
   if (form.modo_venda === 'avulso') {
-    if (faltaNumero(form.preco_foto_extra)) erros.preco_foto_extra = 'Informe o preço por foto'
+    erros.preco_foto_extra = regraPrecoFoto(form.preco_foto_extra)
   } else if (form.modo_venda === 'pacote' && (form.pacote_id === null || form.pacote_id === undefined)) {
-    if (faltaNumero(form.fotos_incluidas)) erros.fotos_incluidas = 'Informe quantas fotos estão incluídas'
-    if (faltaNumero(form.preco_pacote)) erros.preco_pacote = 'Informe o valor do pacote'
+    erros.fotos_incluidas = regraFotosIncluidas(form.fotos_incluidas)
+    erros.preco_pacote = regraPrecoPacote(form.preco_pacote)
+    erros.preco_foto_extra = regraFotoExtra(form.preco_foto_extra)
   }
-  return erros
+  return Object.fromEntries(Object.entries(erros).filter(([, erro]) => erro))
 }
 
 const textoOuNulo = (texto) => {
@@ -68,7 +70,7 @@ export function corpoCriacao(form) {
     modo_venda: form.modo_venda,
     pacote_id: pacote ? (form.pacote_id ?? null) : null,
     fotos_incluidas: pacote ? lerNumero(form.fotos_incluidas) : null,
-    preco_pacote: pacote ? lerNumero(form.preco_pacote) : null,
-    preco_foto_extra: form.modo_venda === 'entrega' ? null : lerNumero(form.preco_foto_extra),
+    preco_pacote: pacote ? valorDinheiro(form.preco_pacote) : null,
+    preco_foto_extra: form.modo_venda === 'entrega' ? null : valorDinheiro(form.preco_foto_extra),
   }
 }

@@ -2,10 +2,10 @@
  * The quote editor's form: texts as typed, filled from a stored record, turned into the whole-quote body the
  * backend takes, and the option editor's operations on plain option objects.
  */
+import { mascararTelefone } from '@/utils/mascaras'
 import { apenasDigitos } from '@/utils/validators'
 import { aparadoOuNulo, texto } from '@/utils/valoresFormulario'
-import { numeroParaTexto } from '@/utils/numeros'
-import { lerNumero } from '@/views/ensaios/schemas'
+import { dinheiroParaTexto, lerDinheiro, lerNumero, numeroParaTexto, regraDinheiro, regraQuantidade } from '@/utils/numeros'
 
 export const itemVazio = (tipo) => ({ tipo, descricao: '', quantidade: '1', valor_unitario: '' })
 export const opcaoVazia = (nome) => ({ nome, pacote_id: null, fotos_incluidas: '', preco_foto_extra: '', itens: [] })
@@ -34,7 +34,7 @@ export function formularioDoRegistro(o) {
     modoCliente: o.cliente_id != null ? 'cadastrado' : 'lead',
     cliente_id: o.cliente_id ?? null,
     lead_nome: texto(o.lead_nome),
-    lead_telefone: texto(o.lead_telefone),
+    lead_telefone: mascararTelefone(texto(o.lead_telefone)),
     lead_email: texto(o.lead_email),
     categoria: o.categoria,
     titulo: texto(o.titulo),
@@ -48,16 +48,46 @@ export function formularioDoRegistro(o) {
       nome: texto(op.nome),
       pacote_id: op.pacote_id ?? null,
       fotos_incluidas: numeroParaTexto(op.fotos_incluidas),
-      preco_foto_extra: numeroParaTexto(op.preco_foto_extra),
+      preco_foto_extra: dinheiroParaTexto(op.preco_foto_extra),
       itens: op.itens.map((i) => ({
         tipo: i.tipo,
         descricao: texto(i.descricao),
         quantidade: numeroParaTexto(i.quantidade),
-        valor_unitario: numeroParaTexto(i.valor_unitario),
+        valor_unitario: dinheiroParaTexto(i.valor_unitario),
       })),
     })),
   }
 }
+
+// A line's value may be negative (a manual discount); past the cents or unreadable it is refused.
+const regraValorItem = regraDinheiro('o valor', { obrigatorio: false, permitirNegativo: true })
+const regraFotoExtra = regraDinheiro('o preço da foto extra', { obrigatorio: false })
+const regraQuantidadeItem = regraQuantidade('a quantidade', { obrigatorio: false })
+const regraNumeroOpcional = regraQuantidade('o número', { obrigatorio: false })
+
+/** The first amount or number of the options that cannot be sent as typed, as a message; else undefined. */
+export function erroDosValores(form) {
+  for (const op of form.opcoes) {
+    const nome = op.nome.trim() || 'Proposta'
+    const fotos = regraNumeroOpcional(op.fotos_incluidas)
+    if (fotos) return `${nome}, fotos incluídas: ${fotos}`
+    const extra = regraFotoExtra(op.preco_foto_extra)
+    if (extra) return `${nome}, foto extra: ${extra}`
+    for (const item of op.itens.filter((i) => i.descricao.trim() !== '')) {
+      const erro = regraQuantidadeItem(item.quantidade) ?? regraValorItem(item.valor_unitario)
+      if (erro) return `${nome}, "${item.descricao.trim()}": ${erro}`
+    }
+  }
+  return undefined
+}
+
+/** The rules of the payment terms: numbers that are not negative, blank allowed. */
+export const regrasDasCondicoes = {
+  sinal_percentual: [regraQuantidade('o sinal', { obrigatorio: false })],
+  parcelas_restante: [regraQuantidade('as parcelas', { obrigatorio: false })],
+}
+
+const valorDinheiro = (textoDigitado, opcoes) => lerDinheiro(textoDigitado, opcoes).valor
 
 export function temItemDescrito(form) {
   return form.opcoes.some((op) => op.itens.some((i) => i.descricao.trim() !== ''))
@@ -82,14 +112,14 @@ export function corpoDoFormulario(form) {
       nome: op.nome.trim() || 'Proposta',
       pacote_id: op.pacote_id ?? null,
       fotos_incluidas: lerNumero(op.fotos_incluidas),
-      preco_foto_extra: lerNumero(op.preco_foto_extra),
+      preco_foto_extra: valorDinheiro(op.preco_foto_extra),
       itens: op.itens
         .filter((i) => i.descricao.trim() !== '')
         .map((i) => ({
           tipo: i.tipo,
           descricao: i.descricao.trim(),
           quantidade: lerNumero(i.quantidade) ?? 1,
-          valor_unitario: lerNumero(i.valor_unitario) ?? 0,
+          valor_unitario: valorDinheiro(i.valor_unitario, { permitirNegativo: true }) ?? 0,
         })),
     })),
   }
@@ -101,7 +131,7 @@ export function aplicarPacote(opcao, pacote) {
     tipo: 'pacote',
     descricao: `${pacote.nome} — ${pacote.fotos_incluidas} fotos`,
     quantidade: '1',
-    valor_unitario: numeroParaTexto(pacote.preco),
+    valor_unitario: dinheiroParaTexto(pacote.preco),
   }
   const nomePadrao = opcao.nome.startsWith('Opção ') || opcao.nome === 'Proposta'
   return {
@@ -109,7 +139,7 @@ export function aplicarPacote(opcao, pacote) {
     nome: nomePadrao ? pacote.nome : opcao.nome,
     pacote_id: pacote.id,
     fotos_incluidas: numeroParaTexto(pacote.fotos_incluidas),
-    preco_foto_extra: numeroParaTexto(pacote.preco_foto_extra),
+    preco_foto_extra: dinheiroParaTexto(pacote.preco_foto_extra),
     itens: [linha, ...opcao.itens.filter((i) => i.tipo !== 'pacote')],
   }
 }

@@ -1,6 +1,6 @@
 // The publication dialog's rules that do not need the screen: the form from a session, the sale settings it
 // writes, the progress text and bar, and the main button's label.
-import { lerNumero, textoDecimal } from '../schemas'
+import { lerNumero, textoDecimal, valorDinheiro } from '../schemas'
 import { categoriasWebPorCategoria } from '../rotulos'
 
 const FASES_EM_ANDAMENTO = ['preparando', 'enviando', 'confirmando']
@@ -27,8 +27,8 @@ export function corpoVenda(form) {
   return {
     modo_venda: form.modo_venda,
     fotos_incluidas: pacote ? lerNumero(form.fotos_incluidas) : null,
-    preco_pacote: pacote ? lerNumero(form.preco_pacote) : null,
-    preco_foto_extra: form.modo_venda === 'entrega' ? null : lerNumero(form.preco_foto_extra),
+    preco_pacote: pacote ? valorDinheiro(form.preco_pacote) : null,
+    preco_foto_extra: form.modo_venda === 'entrega' ? null : valorDinheiro(form.preco_foto_extra),
   }
 }
 

@@ -15,7 +15,7 @@ describe('publicação', () => {
 
   it('enche o formulário com o ensaio e escreve os valores de volta', () => {
     const form = formDoEnsaio({ modo_venda: 'pacote', fotos_incluidas: 20, preco_pacote: 800.5, preco_foto_extra: null })
-    expect(form).toMatchObject({ fotos_incluidas: '20', preco_pacote: '800,5', preco_foto_extra: '' })
+    expect(form).toMatchObject({ fotos_incluidas: '20', preco_pacote: '800,50', preco_foto_extra: '' })
     expect(corpoVenda(form)).toEqual({ modo_venda: 'pacote', fotos_incluidas: 20, preco_pacote: 800.5, preco_foto_extra: null })
     expect(corpoVenda({ ...form, modo_venda: 'entrega', preco_foto_extra: '15' })).toEqual({
       modo_venda: 'entrega', fotos_incluidas: null, preco_pacote: null, preco_foto_extra: null,
