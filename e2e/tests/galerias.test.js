@@ -186,7 +186,7 @@ describe('galleries seen by the clients', () => {
     await esperarElemento(driver, '#pub-sucesso', 60000)
     const codigo = await (await esperarElemento(driver, '#pub-codigo')).getText()
     const link = await driver.executeScript("return document.querySelector('#pub-link').textContent.trim()")
-    assert.match(codigo, /^[A-HJ-NP-Z2-9]{8}$/)
+    assert.match(codigo, /^[A-HJKMNP-Z2-9]{8}$/)
     await driver.sleep(600)
     await capturarTela(driver, 'galerias-dialogo-entrega')
     await clicarBotao(driver, 'Fechar', 'dialog')
