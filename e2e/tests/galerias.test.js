@@ -5,26 +5,30 @@
 import { describe, test, before, after } from 'node:test'
 import assert from 'node:assert/strict'
 import { createHash } from 'node:crypto'
-import { execFileSync } from 'node:child_process'
+import { execFile } from 'node:child_process'
 import { mkdirSync, mkdtempSync, readdirSync, readFileSync, writeFileSync } from 'node:fs'
 import { tmpdir } from 'node:os'
 import { join } from 'node:path'
+import { promisify } from 'node:util'
 import { By, capturarTela, esperarElemento, esperarTexto, until } from '../lib/host.js'
 import { iniciarNavegador } from '../lib/navegador.js'
 import { aceitarConfirmacao, apiDoEstudio, clicarBotao, irPara, usarEstudioConectado } from './clientes-ambiente.js'
 
 const sha256 = (dados) => createHash('sha256').update(dados).digest('hex')
+// Images are made without blocking the event loop: a blocked loop keeps idle keep-alive sockets that the
+// backend has meanwhile closed, and the next request on one fails.
+const executar = promisify(execFile)
 
 // Large photos of random noise (each its own pixels, so proofs differ too): heavy enough to cut an upload.
-function ruidos(pasta, quantidade, prefixo) {
+async function ruidos(pasta, quantidade, prefixo) {
   for (let n = 1; n <= quantidade; n++) {
-    execFileSync('vips', ['gaussnoise', join(pasta, `${prefixo}_${n}.jpg[Q=85]`), '4000', '3000', '--mean', '128', '--sigma', '50'])
+    await executar('vips', ['gaussnoise', join(pasta, `${prefixo}_${n}.jpg[Q=85]`), '4000', '3000', '--mean', '128', '--sigma', '50'])
   }
 }
 
-function gradientes(pasta, quantidade, prefixo) {
+async function gradientes(pasta, quantidade, prefixo) {
   for (let n = 1; n <= quantidade; n++) {
-    execFileSync('convert', ['-size', '900x600', `gradient:#${n}a40${n}0-black`, join(pasta, `${prefixo}_${n}.jpg`)])
+    await executar('convert', ['-size', '900x600', `gradient:#${n}a40${n}0-black`, join(pasta, `${prefixo}_${n}.jpg`)])
   }
 }
 
@@ -57,7 +61,7 @@ describe('galleries seen by the clients', () => {
 
   before(async () => {
     const pasta = mkdtempSync(join(tmpdir(), 'estudix-e2e-galerias-'))
-    gradientes(pasta, 6, 'CORRIDA')
+    await gradientes(pasta, 6, 'CORRIDA')
     const { ensaio, fotos } = await novoEnsaio(
       { categoria: 'evento', titulo: 'Corrida da Orla 5 km', modo_venda: 'avulso', preco_foto_extra: 15 }, pasta)
     estado.avulso = ensaio.id
@@ -172,7 +176,7 @@ describe('galleries seen by the clients', () => {
     const { driver } = sessao
     const cliente = estado.navegador.driver
     const pasta = mkdtempSync(join(tmpdir(), 'estudix-e2e-entrega-'))
-    gradientes(pasta, 4, 'FAMILIA')
+    await gradientes(pasta, 4, 'FAMILIA')
     const { ensaio, fotos } = await novoEnsaio({ categoria: 'studio', titulo: 'Família Souza', modo_venda: 'entrega' }, pasta)
 
     await irPara(driver, `/ensaios/${ensaio.id}`, 'nav[role="tablist"]')
@@ -182,7 +186,7 @@ describe('galleries seen by the clients', () => {
     await esperarElemento(driver, '#pub-sucesso', 60000)
     const codigo = await (await esperarElemento(driver, '#pub-codigo')).getText()
     const link = await driver.executeScript("return document.querySelector('#pub-link').textContent.trim()")
-    assert.match(codigo, /^[A-HJ-NP-Z2-9]{8}$/)
+    assert.match(codigo, /^[A-HJKMNP-Z2-9]{8}$/)
     await driver.sleep(600)
     await capturarTela(driver, 'galerias-dialogo-entrega')
     await clicarBotao(driver, 'Fechar', 'dialog')
@@ -226,7 +230,7 @@ describe('galleries seen by the clients', () => {
     const arquivoZip = join(pasta, 'galeria.zip')
     writeFileSync(arquivoZip, Buffer.from(await zip.arrayBuffer()))
     const extraida = join(pasta, 'zip')
-    execFileSync('unzip', ['-q', arquivoZip, '-d', extraida])
+    await executar('unzip', ['-q', arquivoZip, '-d', extraida])
     assert.deepEqual(hashesDe(extraida), doDesktop)
 
     const [umaFoto] = await idsNoNavegador(cliente)
@@ -271,7 +275,7 @@ describe('galleries seen by the clients', () => {
 
     // Twelve large photos more, so the upload lasts long enough to be cut.
     const grandes = mkdtempSync(join(tmpdir(), 'estudix-e2e-grandes-'))
-    ruidos(grandes, 12, 'LARGADA')
+    await ruidos(grandes, 12, 'LARGADA')
     await api('POST', '/fotos/importar', { ensaio_id: estado.avulso, pasta: grandes })
     const novas = (await api('GET', `/fotos/ensaio/${estado.avulso}`)).filter((f) => f.status === 'importada').map((f) => f.id)
     assert.equal(novas.length, 12)
@@ -303,6 +307,8 @@ describe('galleries seen by the clients', () => {
     await capturarTela(driver, 'galerias-envio-interrompido')
 
     await plataforma.reiniciar()
+    const parciais = readdirSync(join(plataforma.dados, 'arquivos'), { recursive: true }).filter((f) => f.endsWith('.parcial'))
+    assert.deepEqual(parciais, [], 'o envio cortado não deixa arquivo pela metade')
     const linhasAntes = linhasDoRegistro()
     const enviadosAntes = enviados(linhasAntes.slice(inicio))
     assert.deepEqual(idsNaPagina(await (await fetch(estado.link)).text()), antes, 'a versão no ar continua a mesma')

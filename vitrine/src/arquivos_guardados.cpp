@@ -16,6 +16,11 @@ bool pareceSha256(std::string_view texto) {
 
 ArquivosGuardados::ArquivosGuardados(std::filesystem::path pasta) : pasta_(std::move(pasta)) {
   std::filesystem::create_directories(pasta_);
+  // Uploads cut by a crash leave their temporary files behind; nothing else will ever pick them up.
+  std::error_code erro;
+  for (const auto& entrada : std::filesystem::recursive_directory_iterator(pasta_, erro)) {
+    if (entrada.is_regular_file(erro) && entrada.path().extension() == ".parcial") std::filesystem::remove(entrada.path(), erro);
+  }
 }
 
 std::filesystem::path ArquivosGuardados::caminho(std::string_view sha256) const {

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+
+#include "arquivos_guardados.hpp"
 #include "galeria_em_teste.hpp"
 
 namespace estudix::vitrine::teste {
@@ -94,6 +97,18 @@ TEST_F(GaleriasDaVitrine, ArquivosQueNadaMaisUsaSaemDoDiscoDepoisDaConfirmacao) 
   // The account forgot what it no longer uses: publishing it again asks for it again, and for nothing else.
   auto v = Json::parse(ana.enviarManifesto(g1, manifestoDe({fotos[0]}))->body);
   EXPECT_EQ(v.at("faltando"), Json::array({sha256(fotos[0].prova), sha256(fotos[0].original)}));
+}
+
+TEST(ArquivosGuardados, TemporarioDeEnvioCortadoSaiQuandoAVitrineVolta) {
+  PastaTemporaria pasta;
+  auto guardado = pasta.caminho() / "aa" / "aa" / std::string(64, 'a');
+  auto sobra = guardado.parent_path() / ("." + guardado.filename().string() + ".0123456789abcdef.parcial");
+  std::filesystem::create_directories(guardado.parent_path());
+  std::ofstream(guardado) << "inteiro";
+  std::ofstream(sobra) << "pela met";
+  ArquivosGuardados arquivos(pasta.caminho());
+  EXPECT_FALSE(std::filesystem::exists(sobra));
+  EXPECT_TRUE(arquivos.existe(std::string(64, 'a')));
 }
 
 TEST_F(GaleriasDaVitrine, ArquivoRuimNaoEGuardado) {
