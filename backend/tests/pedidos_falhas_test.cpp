@@ -115,6 +115,26 @@ class PedidosFalhas : public ::testing::Test {
     return 0;
   }
 
+  // Holds the studio database's write lock, as another writer would: the sync waits for it (busy timeout)
+  // at its next page, which freezes the sync at a known point while the test breaks something.
+  struct TravaDeEscrita {
+    explicit TravaDeEscrita(const fs::path& banco) : conexao(banco) { conexao.executarScript("BEGIN IMMEDIATE"); }
+    ~TravaDeEscrita() { conexao.executarScript("ROLLBACK"); }
+    estudix::banco::Conexao conexao;
+  };
+
+  // Waits until the platform has answered `n` requests for the order feed (its log is written after each answer).
+  bool esperarPaginasServidas(int n) {
+    for (int i = 0; i < 1500; ++i) {
+      std::ifstream log(dadosVitrine_.caminho / "vitrine.log");
+      int servidas = 0;
+      for (std::string linha; std::getline(log, linha);) servidas += linha.find("GET /api/v1/pedidos 200") != std::string::npos;
+      if (servidas >= n) return true;
+      std::this_thread::sleep_for(10ms);
+    }
+    return false;
+  }
+
   std::int64_t pedidosGuardados() {
     estudix::banco::Conexao conexao(bancoDoEstudio());
     return contar(conexao, "SELECT COUNT(*) FROM pedidos");
@@ -142,7 +162,10 @@ class PedidosFalhas : public ::testing::Test {
 TEST_F(PedidosFalhas, BackendMortoNoMeioDaSincronizacaoRetomaSemDuplicar) {
   auto sincronizacao = sincronizarEmSegundoPlano();
   ASSERT_GT(esperarPrimeiraPagina(), 0);
-  backend_->matar();
+  {
+    TravaDeEscrita trava(bancoDoEstudio());  // the next page waits here
+    backend_->matar();
+  }
   sincronizacao.wait();
   // Killed in the middle: the pages committed stay whole, the rest is not there.
   const auto guardados = pedidosGuardados();
@@ -160,14 +183,20 @@ TEST_F(PedidosFalhas, BackendMortoNoMeioDaSincronizacaoRetomaSemDuplicar) {
 }
 
 TEST_F(PedidosFalhas, PlataformaParadaNoMeioNaoPerdeNada) {
-  auto sincronizacao = sincronizarEmSegundoPlano();
-  ASSERT_GT(esperarPrimeiraPagina(), 0);
   const int porta = vitrine_->porta();
-  vitrine_->parar();
+  std::future<Resposta> sincronizacao;
+  {
+    // The first page is fetched and waits to be stored; the platform stops before the second is asked for.
+    TravaDeEscrita trava(bancoDoEstudio());
+    sincronizacao = sincronizarEmSegundoPlano();
+    ASSERT_TRUE(esperarPaginasServidas(1));
+    vitrine_->parar();
+  }
   auto interrompida = sincronizacao.get();
   ASSERT_EQ(interrompida.status, 200) << interrompida.texto;
   ASSERT_FALSE(interrompida.corpo.at("online").get<bool>()) << "a sincronização terminou antes de a plataforma parar";
   const auto guardados = pedidosGuardados();
+  EXPECT_GT(guardados, 0);
   EXPECT_LT(guardados, kPedidos);
   EXPECT_TRUE(interrompida.corpo.at("sincronizado_em").is_null());  // no sync has completed yet
   // What came before the stop is kept and shown as new once, not again.

@@ -1,7 +1,7 @@
 // Times GET /inicio/resumo on a year of a studio's data (5,000 entries, 1,500 appointments, 500 quotes,
-// 300 contracts, 200 sessions with 40,000 photos), and checks that the summary does not hold the backend up:
-// a GET /health sent while a summary runs against one sent while idle, rounds interleaved in the same run.
-// The online orders are not stored by the backend yet, so the 2,000 orders of a year have no table to fill.
+// 300 contracts, 200 sessions with 40,000 photos, 2,000 online orders), and checks that the summary does not hold
+// the backend up: a GET /health sent while a summary runs against one sent while idle, rounds interleaved in the
+// same run.
 // Last line: resumo_ms=M razao_saude=R (medians; razao_saude = health during a summary / health while idle).
 #include <algorithm>
 #include <chrono>
@@ -21,7 +21,7 @@ using Relogio = std::chrono::steady_clock;
 namespace {
 
 constexpr int kLancamentos = 5000, kAgendamentos = 1500, kOrcamentos = 500, kContratos = 300, kEnsaios = 200,
-              kFotosPorEnsaio = 200;
+              kFotosPorEnsaio = 200, kPedidos = 2000;
 constexpr int kAquecimento = 3, kRodadas = 30;
 
 std::filesystem::path bancoDoEstudio(const std::filesystem::path& pasta) {
@@ -102,6 +102,19 @@ void povoar(const std::filesystem::path& arquivo, int ano, int mes, std::int64_t
             .executar();
       }
     }
+    // Orders as a sync stores them: one photo each of the sessions above, one in twenty refunded.
+    for (int i = 0; i < kPedidos; ++i) {
+      const std::string pagoEm = diaDoAno(ano, mes, i) + "T" + dois(8 + i % 12) + ":30:00";
+      c.preparar("INSERT INTO pedidos (plataforma_id, numero, galeria_id, comprador_nome, comprador_email, status, "
+                 "pago_em, subtotal, desconto, comissao, repasse, total, taxa_cliente) "
+                 "VALUES (?, ?, 1, ?, 'comprador@exemplo.test', ?, ?, 1500, 0, 150, 1300, 1500, 0)")
+          .com(i + 1, std::to_string(i + 1), "Comprador " + std::to_string(i), i % 20 == 19 ? "estornado" : "pago",
+               pagoEm)
+          .executar();
+      c.preparar("INSERT INTO itens_pedido (pedido_id, posicao, foto_id_desktop, incluida, preco) VALUES (?, 1, ?, 0, 1500)")
+          .com(c.ultimoIdInserido(), 1 + (i * 37) % (kEnsaios * kFotosPorEnsaio))
+          .executar();
+    }
   });
 }
 
@@ -174,10 +187,10 @@ int medirInicio() {
 
   const double resumoMs = mediana(resumo);
   const double razao = mediana(saudeDurante) / mediana(saudeParada);
-  std::printf("início: %d lançamentos, %d compromissos, %d orçamentos, %d contratos, %d ensaios com %d fotos;"
-              " resposta de %zu bytes; mediana de %d rodadas após %d de aquecimento\n",
-              kLancamentos, kAgendamentos, kOrcamentos, kContratos, kEnsaios, kEnsaios * kFotosPorEnsaio, bytes,
-              kRodadas, kAquecimento);
+  std::printf("início: %d lançamentos, %d compromissos, %d orçamentos, %d contratos, %d ensaios com %d fotos,"
+              " %d pedidos; resposta de %zu bytes; mediana de %d rodadas após %d de aquecimento\n",
+              kLancamentos, kAgendamentos, kOrcamentos, kContratos, kEnsaios, kEnsaios * kFotosPorEnsaio, kPedidos,
+              bytes, kRodadas, kAquecimento);
   std::printf("  GET /inicio/resumo              %6.2f ms\n", resumoMs);
   std::printf("  GET /health parado              %6.2f ms\n", mediana(saudeParada));
   std::printf("  GET /health durante um resumo   %6.2f ms  razão %.2f\n", mediana(saudeDurante), razao);

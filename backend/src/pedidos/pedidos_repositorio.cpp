@@ -99,7 +99,9 @@ Aplicado aplicarPagina(banco::Conexao& conexao, const Json& pedidos, std::int64_
     auto& existente = comandos.existente.reiniciar().com(plataformaId);
     if (existente.proximaLinha()) {
       const auto id = existente.inteiro(0);
-      if (existente.texto(1) == status) continue;
+      const auto guardado = existente.texto(1);
+      existente.reiniciar();  // done reading before the same rows change
+      if (guardado == status) continue;
       // Only a refund moves a known order; the feed never takes one back to paid.
       if (status != "estornado") continue;
       comandos.estornar.reiniciar().com(id).executar();
