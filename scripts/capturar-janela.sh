@@ -53,44 +53,52 @@ janela=$(timeout 30 xdotool search --sync --onlyvisible --name '^Estudix$' | hea
 
 mkdir -p "$saida"
 capturar() { sleep "${2:-1}"; import -window root "$saida/$1.png"; echo "$saida/$1.png"; }
+# Positions are the screen's, measured on these captures: the window's frame sits at the top-left corner.
 clicar() { xdotool mousemove "$1" "$2" click 1; sleep "${3:-0.6}"; }
-digitar() { xdotool type --delay 15 "$1"; }
-tecla() { xdotool key "$@"; sleep 0.4; }
+# Key by key at a person's pace: the masked fields are rewritten on every keystroke.
+digitar() { xdotool type --delay 60 "$1"; }
+preencher() { clicar "$1" "$2" 0.3; xdotool key ctrl+a BackSpace; digitar "$3"; }
+tecla() { xdotool key "$@"; sleep 0.5; }
 
 xdotool windowmove "$janela" 0 0 windowsize "$janela" 1280 800
 sleep 4
 capturar 00-login
+preencher 641 402 "$email"
+preencher 612 476 "$senha"
+tecla Return
+capturar 01-inicio 6
 
-# Sign in (positions are the screen's: the window's frame sits at the top-left corner).
-clicar 641 383; digitar "$email"; tecla Tab; digitar "$senha"; tecla Return
-sleep 5
-capturar 01-inicio
-
-pausar() {
-  [ -n "${CAPTURA_PAUSAR:-}" ] || return 0
-  echo "DISPLAY=$DISPLAY janela=$janela" >/tmp/estudix-captura-pausa
-  sleep "$CAPTURA_PAUSAR"
-}
-pausar
-
-# The clients screen, and a new client whose name, CPF and RG the detail panel must show at the minimum size.
-clicar 88 241 2
-clicar 381 257 1.5
-digitar "Maria Aparecida dos Santos Albuquerque Figueiredo de Oliveira Cavalcanti"
-tecla Tab; digitar "52998224725"; tecla Tab; digitar "12.345.678-9 SSP/SP"
+# A new client with a long name, CPF, RG and birth date; the client form's fields are clicked one by one.
+clicar 84 240 2.5
+clicar 367 257 1.5
+preencher 636 224 "Maria Aparecida dos Santos Albuquerque Figueiredo de Oliveira Cavalcanti"
+preencher 409 296 "52998224725"
+preencher 636 296 "12.345.678-9 SSP/SP"
+preencher 862 296 "15031990"
 capturar 02-dialogo
 # Escape on a filled-in form asks first: the host's own confirmation, dark and titled "Estudix".
 tecla Escape
 capturar 03-confirmacao 1.5
 tecla Escape
 # The select pop-up of the client's kind.
-clicar 636 151 1
+clicar 636 150 1.2
 capturar 04-selecao-aberta
 tecla Escape
-clicar 916 769 3
-capturar 05-cliente-criado
+clicar 925 768 3
 
-# The minimum size: asking for less leaves the window at 1024 × 680.
+# The minimum size: asking for less leaves the window at 1024 × 680. The client's detail, with the pointer on
+# the name the panel cuts (its whole text shows on hover).
 xdotool windowsize "$janela" 800 500
-capturar 06-tamanho-minimo 2
+sleep 2
+clicar 450 432 2
+xdotool mousemove 780 447
+capturar 05-tamanho-minimo 3
 xdotool getwindowgeometry "$janela"
+# The sidebar scrolls; its last entry stays in view once active, also after the window grows and shrinks.
+xdotool mousemove 130 400 click 5 click 5 click 5
+clicar 96 578 2
+xdotool windowsize "$janela" 1280 800
+sleep 1.5
+xdotool windowsize "$janela" 800 500
+xdotool mousemove 700 600
+capturar 06-tamanho-minimo-menu 2
