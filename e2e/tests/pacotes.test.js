@@ -65,8 +65,31 @@ describe('price table', () => {
 
   test('a deactivated package shows only with "Mostrar inativos", and is deleted after the confirmation', async () => {
     const { driver } = sessao
-    await (await botaoDoCartao(driver, 'Essencial', 'Desativar')).click()
-    // Kept under the pointer until it leaves the cards (checked in the panel's unit test); leave them.
+    // Where every card and its right-aligned buttons sit, and what lies under the pointer once the action has
+    // ended: the package stays in place (now offering "Reativar"), so a second click cannot land on another
+    // card's button.
+    const posicoes = () =>
+      driver.executeScript(`return [...document.querySelectorAll('[data-pacote-id], [data-pacote-id] button')]
+        .filter((e) => !/^(Des|Re)ativar$/.test(e.textContent.trim()))
+        .map((e) => {
+          const r = e.getBoundingClientRect()
+          return [e.closest('[data-pacote-id]').dataset.pacoteId, e.tagName, Math.round(r.x), Math.round(r.y)].join(':')
+        })`)
+    const antes = await posicoes()
+    const desativar = await botaoDoCartao(driver, 'Essencial', 'Desativar')
+    const idEssencial = await (await desativar.findElement(By.xpath('./ancestor::article'))).getAttribute('data-pacote-id')
+    await driver.actions().move({ origin: desativar }).click().perform()
+    await esperarCartoes(driver, (lista) => lista[0]?.includes('Reativar'), 'a desativação não terminou')
+    assert.deepEqual(await posicoes(), antes)
+    const sobOPonteiro = await driver.executeScript(
+      `const r = arguments[0].getBoundingClientRect()
+       const alvo = document.elementFromPoint(r.x + r.width / 2, r.y + r.height / 2)
+       return [alvo?.closest('[data-pacote-id]')?.dataset.pacoteId, alvo?.closest('button')?.textContent.trim()]`,
+      await botaoDoCartao(driver, 'Essencial', 'Reativar'),
+    )
+    assert.deepEqual(sobOPonteiro, [idEssencial, 'Reativar'])
+    await capturarTela(driver, 'pacotes--desativado-sob-o-ponteiro')
+    // Gone once the pointer leaves the cards.
     await driver.actions().move({ origin: await driver.findElement(By.css('h1, h2')) }).perform()
     await esperarCartoes(driver, (lista) => lista.length === 1, 'o pacote desativado continua visível')
 

@@ -91,6 +91,21 @@ describe('navigation', () => {
     expect(grupos).toEqual(['Menu principal', 'Comercial', 'Produção', 'Empresa'])
     expect(document.querySelector('a[data-rota="configuracoes"]').getAttribute('href')).toBe('/configuracoes?aba=estudio')
   })
+
+  it('brings the active entry into view when the route changes and when the window shrinks', async () => {
+    const rolar = vi.fn()
+    Element.prototype.scrollIntoView = rolar
+    aberta = await abrirPagina('/', { token: 'tok' })
+    await aberta.router.push('/configuracoes?aba=estudio')
+    await assentar()
+    expect(rolar.mock.contexts.at(-1).dataset.rota).toBe('configuracoes')
+    rolar.mockClear()
+    window.dispatchEvent(new Event('resize'))
+    await assentar()
+    expect(rolar.mock.contexts.map((e) => e.dataset.rota)).toEqual(['configuracoes'])
+    expect(rolar).toHaveBeenCalledWith({ block: 'nearest' })
+    delete Element.prototype.scrollIntoView
+  })
 })
 
 describe('header', () => {
