@@ -115,6 +115,7 @@ describe('sales from the showcase', () => {
     await esperarElemento(driver, '#total-pagar')
     assert.equal(await (await driver.findElement(By.css('#total-pagar'))).getText(), 'R$ 30,00')
     await preencherComprador(driver, 'Bia Souza', 'bia@exemplo.com', '(11) 98765-4321')
+    await capturarTela(driver, 'vendas-carrinho')
     await clicar(driver, '#carrinho-pagar')
     await esperarElemento(driver, '#pagamento-aprovar')
     assert.match(await driver.findElement(By.css('.portao')).getText(), /R\$ 30,00/)
@@ -211,6 +212,7 @@ describe('sales from the showcase', () => {
     await capturarTela(driver, 'vendas-painel-estorno')
     await clicar(driver, '#confirmar-acao')
     await esperarElemento(driver, '#painel-aviso')
+    await capturarTela(driver, 'vendas-painel')
     assert.equal((await fetch(estado.entrega)).status, 410)
 
     const sessaoDriver = sessao.driver
