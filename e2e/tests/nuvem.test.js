@@ -13,6 +13,13 @@ import { entrar, iniciarPlataforma, irPara } from './clientes-ambiente.js'
 
 const sha256 = (arquivo) => createHash('sha256').update(readFileSync(arquivo)).digest('hex')
 
+// Waits until the element's text content holds `trecho` (the cards are buttons, whose WebDriver text is not
+// dependable here).
+async function esperarConteudo(driver, seletor, trecho, mensagem) {
+  const conteudo = () => driver.executeScript('return document.querySelector(arguments[0])?.textContent ?? ""', seletor)
+  await driver.wait(async () => (await conteudo()).includes(trecho), 15000, mensagem)
+}
+
 describe('sessions from another computer', () => {
   const estado = { plataforma: null, fotos: null, ensaioA: null, link: null, hashes: null }
   const dados = { A: mkdtempSync(join(tmpdir(), 'estudix-e2e-computador-a-')), B: mkdtempSync(join(tmpdir(), 'estudix-e2e-computador-b-')) }
@@ -44,7 +51,9 @@ describe('sessions from another computer', () => {
     })
     try {
       await esperarPagina(host.driver)
-      if ((await host.driver.getCurrentUrl()).includes('/login')) await entrar(host.driver, estado.plataforma.conta)
+      // A folder that signed in before opens on the application; a new one on the login screen.
+      const pronta = await host.driver.wait(until.elementLocated(By.css('#login-email, nav')), 20000, 'a tela inicial não abriu')
+      if ((await pronta.getAttribute('id')) === 'login-email') await entrar(host.driver, estado.plataforma.conta)
       const token = await host.driver.executeScript("return localStorage.getItem('estudix.token')")
       const api = async (metodo, caminho, corpoJson) => {
         const resposta = await fetch(`http://127.0.0.1:8001${caminho}`, {
@@ -101,15 +110,17 @@ describe('sessions from another computer', () => {
       assert.match(textoBloco, new RegExp(`Publicado de ${computadores.A} em \\d{2}/\\d{2}/\\d{4}`))
       await bloco.findElement(By.css('[data-trazer]')).click()
       await esperarElemento(driver, '[data-progresso]', 10000)
+      await driver.sleep(300)  // the bar's width animates
       await capturarTela(driver, 'nuvem-dialogo-importando')
       const pronto = await esperarElemento(driver, '[data-pronto]', 180000)
       assert.equal(await pronto.getText(), 'Já está aqui')
       await driver.findElement(By.xpath('//*[@role="dialog"]//button[normalize-space(.)="Fechar"]')).click()
       await driver.wait(async () => (await driver.findElements(By.css('[data-teste="banner-nuvem"]'))).length === 0, 10000,
         'o aviso não saiu depois de trazer o ensaio')
-      await esperarTexto(driver, 'Meia Maratona do Porto')
 
       const [ensaio] = await api('GET', '/ensaios/')
+      await capturarTela(driver, 'nuvem-depois-de-trazer')
+      await esperarConteudo(driver, '[data-ensaio-id]', 'Meia Maratona do Porto', 'o ensaio trazido não apareceu na lista')
       assert.equal(ensaio.titulo, 'Meia Maratona do Porto')
       assert.equal(ensaio.modo_venda, 'avulso')
       assert.equal(ensaio.preco_foto_extra, 19.9)
@@ -128,12 +139,11 @@ describe('sessions from another computer', () => {
   test('the first computer, started again, is told another computer published later', async () => {
     await noComputador('A', async (driver) => {
       await irPara(driver, '/ensaios', '#en-novo')
-      const selo = await driver.wait(until.elementLocated(By.xpath(`//*[normalize-space(.)="Mais nova em ${computadores.B}"]`)), 15000,
-        'o selo do outro computador não apareceu na lista')
-      assert.ok(await selo.isDisplayed())
+      await esperarConteudo(driver, '[data-ensaio-id]', `Mais nova em ${computadores.B}`, 'o selo do outro computador não apareceu na lista')
+      await capturarTela(driver, 'nuvem-selo-lista')
       assert.equal((await driver.findElements(By.css('[data-teste="banner-nuvem"]'))).length, 0)
       await irPara(driver, `/ensaios/${estado.ensaioA}`, 'nav')
-      await esperarTexto(driver, `Mais nova em ${computadores.B}`)
+      await esperarConteudo(driver, 'main', `Mais nova em ${computadores.B}`, 'o selo do outro computador não apareceu no ensaio')
       await driver.findElement(By.xpath('//button[normalize-space(.)="Vitrine"]')).click()
       await esperarTexto(driver, 'Outro computador publicou este ensaio depois')
       await esperarTexto(driver, `${computadores.B} publicou em`)
