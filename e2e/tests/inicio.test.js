@@ -211,8 +211,8 @@ describe('start page', () => {
     // The sale is booked in the finance book as received today, so this month's received amount grows.
     await driver.wait(async () => (await cartao('A receber no mês')).detalhe !== antes.detalhe, 20000, 'a venda nova não apareceu')
     assert.equal(await driver.executeScript('return window.__semRecarregar === true'), true, 'a página foi recarregada')
-    const vendas = await textoDe('[data-secao="vendas"]')
-    if (!vendas.includes('Nenhuma venda ainda')) assert.match(vendas, /4 pedidos · 4 fotos/)
+    await driver.wait(async () => (await textoDe('[data-secao="vendas"]')).includes('4 pedidos · 4 fotos'), 10000,
+      `as vendas do mês não passaram a 4: ${await textoDe('[data-secao="vendas"]')}`)
   })
 
   test('shows the seeded year and the texts of every card and attention item', async () => {
@@ -284,9 +284,9 @@ describe('start page', () => {
     const fotosVendidas = (await cartao('Fotos vendidas')).valor
     const liquido = (await cartao('Você recebe')).valor
     assert.equal(pedidos, '4')
-    if (!inicio.vendas.includes('Nenhuma venda ainda')) {
-      assert.ok(inicio.vendas.includes(`${liquido} ${pedidos} pedidos · ${fotosVendidas} fotos`), inicio.vendas)
-    }
+    assert.ok(inicio.vendas.includes(`${liquido} ${pedidos} pedidos · ${fotosVendidas} fotos`), inicio.vendas)
+    // Each recent order: number, buyer, the session's title, then when it was paid and what the studio receives.
+    assert.match(inicio.vendas, /#\d+ · Comprador \d+ · Corrida da Ponte \d{2}\/\d{2},? \d{2}:\d{2} R\$ \d+,\d{2}/)
   })
 
   test('each attention item, card and session opens its screen', async () => {
