@@ -7,7 +7,7 @@
 import { describe, test, before } from 'node:test'
 import assert from 'node:assert/strict'
 import { execFileSync } from 'node:child_process'
-import { mkdirSync, mkdtempSync } from 'node:fs'
+import { mkdtempSync } from 'node:fs'
 import { tmpdir } from 'node:os'
 import { join } from 'node:path'
 import { By, capturarTela, esperarElemento, pastaApp } from '../lib/host.js'
@@ -65,7 +65,6 @@ describe('start page', () => {
 
   function fotos(quantas, cor) {
     const pasta = mkdtempSync(join(tmpdir(), 'estudix-e2e-inicio-'))
-    mkdirSync(pasta, { recursive: true })
     for (let n = 1; n <= quantas; n++) {
       execFileSync('convert', ['-size', '600x400', `gradient:${cor}-black`, join(pasta, `IMG_${n}.jpg`)])
     }
@@ -205,14 +204,15 @@ describe('start page', () => {
     assert.equal(await driver.executeScript('return window.__ticksPedidos?.length ?? 0'), 1, 'o poller de vendas não foi guardado')
     await driver.executeScript('window.__semRecarregar = true')
     const antes = await cartao('A receber no mês')
+    assert.match(await textoDe('[data-secao="vendas"]'), /3 pedidos · 3 fotos/)
 
     simularPedidos(1)
     await driver.executeScript('window.__ticksPedidos.forEach((tick) => tick())')
     // The sale is booked in the finance book as received today, so this month's received amount grows.
     await driver.wait(async () => (await cartao('A receber no mês')).detalhe !== antes.detalhe, 20000, 'a venda nova não apareceu')
     assert.equal(await driver.executeScript('return window.__semRecarregar === true'), true, 'a página foi recarregada')
-    const vendas = await textoDe('[data-secao="vendas"]')
-    if (!vendas.includes('Nenhuma venda ainda')) assert.match(vendas, /4 pedidos · 4 fotos/)
+    await driver.wait(async () => (await textoDe('[data-secao="vendas"]')).includes('4 pedidos · 4 fotos'), 10000,
+      'as vendas do mês não passaram a 4 pedidos')
   })
 
   test('shows the seeded year and the texts of every card and attention item', async () => {
@@ -284,9 +284,9 @@ describe('start page', () => {
     const fotosVendidas = (await cartao('Fotos vendidas')).valor
     const liquido = (await cartao('Você recebe')).valor
     assert.equal(pedidos, '4')
-    if (!inicio.vendas.includes('Nenhuma venda ainda')) {
-      assert.ok(inicio.vendas.includes(`${liquido} ${pedidos} pedidos · ${fotosVendidas} fotos`), inicio.vendas)
-    }
+    assert.ok(inicio.vendas.includes(`${liquido} ${pedidos} pedidos · ${fotosVendidas} fotos`), inicio.vendas)
+    // Each recent order: number, buyer, the session's title, then when it was paid and what the studio receives.
+    assert.match(inicio.vendas, /#\d+ · Comprador \d+ · Corrida da Ponte \d{2}\/\d{2},? \d{2}:\d{2} R\$ \d+,\d{2}/)
   })
 
   test('each attention item, card and session opens its screen', async () => {
