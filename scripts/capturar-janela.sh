@@ -87,10 +87,11 @@ tecla Escape
 clicar 925 768 3
 
 # The minimum size: asking for less leaves the window at 1024 × 680. The client's detail, with the pointer on
-# the name the panel cuts (its whole text shows on hover).
+# the name the panel cuts (its whole text shows on hover). The row is chosen by its avatar, away from the
+# row's own name tooltip.
 xdotool windowsize "$janela" 800 500
 sleep 2
-clicar 450 432 2
+clicar 335 442 2
 xdotool mousemove 780 447
 capturar 05-tamanho-minimo 3
 xdotool getwindowgeometry "$janela"
