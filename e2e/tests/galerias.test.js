@@ -117,7 +117,6 @@ describe('galleries seen by the clients', () => {
     const selo = (texto, dentro = '') =>
       driver.wait(until.elementLocated(By.xpath(`${dentro}//*[@title and normalize-space(.)="${texto}"]`)),
         10000, `o selo "${texto}" não apareceu`)
-    const seloNoDetalhe = (texto) => selo(texto)
     async function seloNaLista(texto) {
       await irPara(driver, '/ensaios', `[data-ensaio-id="${estado.avulso}"]`)
       await selo(texto, `//*[@data-ensaio-id="${estado.avulso}"]`)
@@ -126,11 +125,11 @@ describe('galleries seen by the clients', () => {
     const titulo = () => cliente.findElement(By.css('h1')).getText()
 
     await abrirDetalhe()
-    await seloNoDetalhe('No ar')
+    await selo('No ar')
     await clicarBotao(driver, 'Pausar vendas')
-    await seloNoDetalhe('Pausada')
+    await selo('Pausada')
     await clicarBotao(driver, 'Retomar vendas')  // the button that replaced it
-    await seloNoDetalhe('No ar')
+    await selo('No ar')
     await clicarBotao(driver, 'Pausar vendas')
     await esperarElemento(driver, 'button[title="Volta a vender"]')
     await seloNaLista('Pausada')
@@ -152,7 +151,7 @@ describe('galleries seen by the clients', () => {
     await clicarBotao(driver, 'Encerrar')
     await aceitarConfirmacao(driver,
       'Encerrar a galeria na web? Ela sai da venda e o link para de abrir pros clientes. Dá pra reabrir depois.')
-    await seloNoDetalhe('Encerrada na web')
+    await selo('Encerrada na web')
     await esperarElemento(driver, 'button[title="Volta pra venda com as mesmas fotos e valores"]')
     await seloNaLista('Encerrada na web')
     await cliente.get(estado.link)
@@ -163,7 +162,7 @@ describe('galleries seen by the clients', () => {
 
     await abrirDetalhe()
     await clicarBotao(driver, 'Reabrir na web')
-    await seloNoDetalhe('No ar')
+    await selo('No ar')
     await esperarElemento(driver, 'button[title="O link continua no ar, mas ninguém consegue comprar"]')
     await seloNaLista('No ar')
     await cliente.get(estado.link)
