@@ -213,6 +213,21 @@ TEST_F(NuvemTest, RecusaArquivoDivergenteERetomaDownloadInterrompido) {
   EXPECT_EQ(noOutro("GET", "/publicacao/" + aqui["id"].dump()).corpo["codigo_acesso"], manifesto["codigo_acesso"]);
 }
 
+TEST_F(NuvemTest, ImportacaoInterrompidaPeloFechamentoViraErroETentarDeNovoConclui) {
+  auto galeria = publicado(ensaioComFotos("entrega", 4, false), "OUTRO");
+  ASSERT_EQ(noOutro("POST", "/nuvem/ensaios/" + std::to_string(galeria) + "/importacao").status, 200);
+  outro_->matar();  // the program closed in the middle of the download
+  outro_->iniciar();
+  tokenOutro_ = outro_->entrar("ana@estudio.test", "senha-forte-123").corpo.value("access_token", "");
+  auto estado = noOutro("GET", "/nuvem/ensaios/" + std::to_string(galeria) + "/importacao").corpo;
+  EXPECT_EQ(estado["fase"], "erro");
+  EXPECT_NE(estado["erro"].get<std::string>().find("interrompido"), std::string::npos) << estado;
+  EXPECT_TRUE(noOutro("GET", "/ensaios/").corpo.empty());
+  ASSERT_EQ(noOutro("POST", "/nuvem/ensaios/" + std::to_string(galeria) + "/importacao").status, 200);
+  EXPECT_EQ(esperarImportacao(galeria)["fase"], "concluida");
+  EXPECT_EQ(originaisDoOutro().size(), 4u);
+}
+
 TEST_F(NuvemTest, GaleriaDeOutraContaNaoExisteAqui) {
   vitrine_->criarConta("bia@estudio.test", "senha-forte-123", "Bia");
   httplib::Client cliente(vitrine_->url());
