@@ -7,7 +7,7 @@
 import { describe, test, before } from 'node:test'
 import assert from 'node:assert/strict'
 import { execFileSync } from 'node:child_process'
-import { mkdtempSync } from 'node:fs'
+import { mkdtempSync, readFileSync } from 'node:fs'
 import { tmpdir } from 'node:os'
 import { join } from 'node:path'
 import { By, capturarTela, esperarElemento, pastaApp } from '../lib/host.js'
@@ -309,5 +309,24 @@ describe('start page', () => {
       await (await esperarElemento(driverDe(), seletor)).click()
       await driverDe().wait(async () => (await driverDe().getCurrentUrl()).endsWith(caminho), 10000, `${seletor} não abriu ${caminho}`)
     }
+  })
+
+  // Last: it stops this session's backend, which the host never restarts.
+  test('a failed load shows the danger alert with "tentar de novo"', async () => {
+    const driver = driverDe()
+    const porta = execFileSync('ss', ['-ltnpH', 'sport = :8001'], { encoding: 'utf8' })
+    const pid = Number(porta.match(/pid=(\d+)/)?.[1])
+    // Only the backend this session's host started: it carries the session's data folder.
+    assert.ok(readFileSync(`/proc/${pid}/environ`, 'latin1').split('\0').includes(`XDG_DATA_HOME=${sessao.dados}`))
+    process.kill(pid, 'SIGTERM')
+    await driver.findElement(By.css('nav [data-rota="agenda"]')).click()
+    await driver.findElement(By.css('nav [data-rota="inicio"]')).click()
+    const alerta = await esperarElemento(driver, '[role="alert"]', 30000)
+    await capturarTela(driver, 'inicio--falha')
+    // The title, the message (the screen's fixed text when the host's failure carries none) and the link.
+    assert.match(await textoDe('[role="alert"]'), /^Não foi possível carregar o resumo \S.* tentar de novo$/)
+    await alerta.findElement(By.xpath('.//button[normalize-space(.)="tentar de novo"]')).click()
+    await driver.wait(async () => (await driver.findElements(By.css('[role="alert"]'))).length === 1, 30000)
+    assert.match(await textoDe('[data-secao="pendencias"]'), /Tudo em dia/)
   })
 })
