@@ -73,12 +73,20 @@ class NuvemTest : public PublicacaoEmTeste {
     return {};
   }
 
-  // The originals of the second computer's only session, by hash, with their bib numbers.
+  // The second computer's session of that title (the one brought here).
+  Json ensaioDoOutro(const std::string& titulo = "Corrida 10 km") {
+    for (const auto& ensaio : noOutro("GET", "/ensaios/").corpo) {
+      if (ensaio["titulo"] == titulo) return ensaio;
+    }
+    return nullptr;
+  }
+
+  // The originals of the session brought to the second computer, by hash, with their bib numbers.
   std::map<std::string, Json> originaisDoOutro() {
-    auto ensaios = noOutro("GET", "/ensaios/").corpo;
     std::map<std::string, Json> mapa;
-    if (ensaios.size() != 1) return mapa;
-    for (const auto& foto : noOutro("GET", "/fotos/ensaio/" + ensaios[0]["id"].dump()).corpo) {
+    auto ensaio = ensaioDoOutro();
+    if (ensaio.is_null()) return mapa;
+    for (const auto& foto : noOutro("GET", "/fotos/ensaio/" + ensaio["id"].dump()).corpo) {
       mapa[*estudix::seguranca::sha256DoArquivo(foto["arquivo_original"].get<std::string>())] = foto["numero_identificacao"];
     }
     return mapa;
@@ -107,7 +115,13 @@ TEST_F(NuvemTest, TrazOEnsaioComFotosLinkValoresEVendasERepublica) {
   EXPECT_TRUE(item["publicada_em"].is_string());
   EXPECT_TRUE(item["importacao"].is_null());
 
-  // An order paid before the import is kept, and finds its session and photo once the session is here.
+  // An order paid before the import is kept, and finds its session and photo once the session is here; the
+  // second computer's own photos, whose ids are the same numbers, never take it.
+  auto daqui = noOutro("POST", "/ensaios/", Json{{"categoria", "studio"}, {"titulo", "Ensaio daqui"}, {"modo_venda", "entrega"}});
+  auto pastaDaqui = cartao_ / "daqui";
+  fs::create_directories(pastaDaqui);
+  for (int i = 0; i < 3; ++i) fixtures::gravarJpeg(pastaDaqui / ("D_" + std::to_string(i) + ".jpg"), fixtures::lisa(64, 48, {}));
+  ASSERT_EQ(noOutro("POST", "/fotos/importar", Json{{"ensaio_id", daqui.corpo["id"]}, {"pasta", pastaDaqui.string()}}).status, 200);
   Processo pedidos(ESTUDIX_VITRINE_EXE,
                    {"simular-pedidos", "--email", "ana@estudio.test", "--quantidade", "1", "--dados", dadosVitrine_.caminho.string()},
                    {});
@@ -123,9 +137,8 @@ TEST_F(NuvemTest, TrazOEnsaioComFotosLinkValoresEVendasERepublica) {
   auto fim = esperarImportacao(galeria);
   ASSERT_EQ(fim["fase"], "concluida") << fim;
 
-  auto ensaios = noOutro("GET", "/ensaios/").corpo;
-  ASSERT_EQ(ensaios.size(), 1u);
-  auto aqui = ensaios[0];
+  ASSERT_EQ(noOutro("GET", "/ensaios/").corpo.size(), 2u);
+  auto aqui = ensaioDoOutro();
   EXPECT_EQ(aqui["titulo"], "Corrida 10 km");
   EXPECT_EQ(aqui["modo_venda"], "avulso");
   EXPECT_EQ(aqui["preco_foto_extra"], 15);
@@ -185,7 +198,7 @@ TEST_F(NuvemTest, RecusaArquivoDivergenteERetomaDownloadInterrompido) {
   auto fim = esperarImportacao(galeria);
   EXPECT_EQ(fim["fase"], "erro");
   EXPECT_NE(fim["erro"].get<std::string>().find("SHA-256"), std::string::npos) << fim;
-  EXPECT_TRUE(noOutro("GET", "/ensaios/").corpo.empty()) << "nothing is created from an unverified download";
+  EXPECT_TRUE(ensaioDoOutro().is_null()) << "nothing is created from an unverified download";
   EXPECT_EQ(noOutro("GET", "/nuvem/ensaios").corpo[0]["importacao"]["fase"], "erro");
 
   // Repaired, and with the first half of the second original left by an interrupted download: the retry
@@ -209,8 +222,7 @@ TEST_F(NuvemTest, RecusaArquivoDivergenteERetomaDownloadInterrompido) {
   EXPECT_EQ(originais.size(), 2u);
   EXPECT_TRUE(originais.contains(primeira["original"]["sha256"]));
   EXPECT_TRUE(originais.contains(segunda["original"]["sha256"]));
-  auto aqui = noOutro("GET", "/ensaios/").corpo[0];
-  EXPECT_EQ(noOutro("GET", "/publicacao/" + aqui["id"].dump()).corpo["codigo_acesso"], manifesto["codigo_acesso"]);
+  EXPECT_EQ(noOutro("GET", "/publicacao/" + ensaioDoOutro()["id"].dump()).corpo["codigo_acesso"], manifesto["codigo_acesso"]);
 }
 
 TEST_F(NuvemTest, ImportacaoInterrompidaPeloFechamentoViraErroETentarDeNovoConclui) {
@@ -222,7 +234,7 @@ TEST_F(NuvemTest, ImportacaoInterrompidaPeloFechamentoViraErroETentarDeNovoConcl
   auto estado = noOutro("GET", "/nuvem/ensaios/" + std::to_string(galeria) + "/importacao").corpo;
   EXPECT_EQ(estado["fase"], "erro");
   EXPECT_NE(estado["erro"].get<std::string>().find("interrompido"), std::string::npos) << estado;
-  EXPECT_TRUE(noOutro("GET", "/ensaios/").corpo.empty());
+  EXPECT_TRUE(ensaioDoOutro().is_null());
   ASSERT_EQ(noOutro("POST", "/nuvem/ensaios/" + std::to_string(galeria) + "/importacao").status, 200);
   EXPECT_EQ(esperarImportacao(galeria)["fase"], "concluida");
   EXPECT_EQ(originaisDoOutro().size(), 4u);

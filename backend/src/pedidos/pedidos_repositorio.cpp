@@ -34,10 +34,15 @@ std::optional<std::string> textoOuNulo(const Json& objeto, const char* campo) {
 }
 
 // The local photo of an order's item `i`: the one its gallery's photo became when the session was brought
-// from another computer, else the photo of that id published from here.
+// from another computer, else the photo of that id in the session published to that gallery. Photo ids of
+// two computers overlap, so an id alone never links an order of a gallery that is not here.
+const std::string kGaleriaDoItem = "(SELECT galeria_id FROM pedidos WHERE id = i.pedido_id)";
 const std::string kFotoDoItem =
-    "COALESCE((SELECT n.foto_id FROM fotos_nuvem n WHERE n.foto_id_origem = i.foto_id_desktop AND n.galeria_id = "
-    "(SELECT galeria_id FROM pedidos WHERE id = i.pedido_id)), i.foto_id_desktop)";
+    "COALESCE((SELECT n.foto_id FROM fotos_nuvem n WHERE n.foto_id_origem = i.foto_id_desktop AND n.galeria_id = " +
+    kGaleriaDoItem +
+    "), (SELECT fp.id FROM fotos fp JOIN publicacoes pub ON pub.ensaio_id = fp.ensaio_id WHERE fp.id = "
+    "i.foto_id_desktop AND pub.galeria_id = " +
+    kGaleriaDoItem + "))";
 
 // The session an order's photos belong to on this computer, when any.
 const std::string kEnsaioDoPedido = "(SELECT f.ensaio_id FROM itens_pedido i JOIN fotos f ON f.id = " + kFotoDoItem +
