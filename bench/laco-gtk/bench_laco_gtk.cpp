@@ -130,6 +130,6 @@ int main(int argc, char** argv) {
   std::printf("imagens=%zu segundos=%.2f disparos=%ld carga=%.2f atraso_maximo_ms=%.1f retido_maximo_ms=%.1f "
               "limite_ms=50 %s\n",
               arquivos.size(), total, medida.disparos, carga, medida.pior_ms, medida.pior_retido_ms,
-              medida.terminou && medida.pior_retido_ms <= 50 ? "ok" : "ACIMA");
+              medida.terminou && medida.pior_ms <= 50 ? "ok" : "ACIMA");
   return medida.terminou ? 0 : 1;
 }
