@@ -136,6 +136,8 @@ TEST_F(InicioTest, VendasDoMesIguaisAsDaTelaDeVendasComOsUltimosPagos) {
   estudix::banco::Conexao bd(bancoDoEstudio());
   auto foto = bd.preparar("SELECT id FROM fotos");
   ASSERT_TRUE(foto.proximaLinha());
+  // The session went out as the feed's gallery 3: an order's photo is found through its gallery.
+  bd.preparar("INSERT INTO publicacoes (ensaio_id, galeria_id) SELECT ensaio_id, 3 FROM fotos").proximaLinha();
   std::vector<Json> feed;
   for (int dia = 1; dia <= 6; ++dia)  // six paid in March, the last one of the session still on this computer
     feed.push_back(pedidoDaPlataforma(dia, dia, "pago", 8000 + dia, "2026-03-0" + std::to_string(dia) + "T15:00:00Z",

@@ -162,7 +162,9 @@ TEST_F(NuvemTest, TrazOEnsaioComFotosLinkValoresEVendasERepublica) {
   EXPECT_EQ(noOutro("POST", "/nuvem/ensaios/" + std::to_string(galeria) + "/importacao").status, 409);
   EXPECT_EQ(noOutro("GET", "/nuvem/ensaios/" + aqui["id"].dump() + "/aviso").corpo["outro_computador"], false);
 
-  // Published again from here (the proofs came marked): the first computer is told.
+  // Published again from here (the proofs came marked): the first computer is told. The platform stamps a
+  // publication to the second, and "later" needs a later second than the first computer's own publication.
+  std::this_thread::sleep_for(std::chrono::milliseconds(1100));
   auto republicar = noOutro("POST", "/publicacao/" + aqui["id"].dump(), Json{{"categoria_web", "CORRIDA_RUA"}});
   ASSERT_EQ(republicar.status, 200) << republicar.texto;
   for (int i = 0; i < 300 && noOutro("GET", "/publicacao/" + aqui["id"].dump()).corpo["fase"] != "concluida"; ++i)
