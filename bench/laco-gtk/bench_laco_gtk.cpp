@@ -27,7 +27,7 @@ double espera_por_cpu_ms() {
 }
 
 struct Medida {
-  bool medindo = false;  // from the page's first paint: the view's own start-up is not the protocol's doing
+  bool medindo = false;  // from the moment the thumbnails go in: the view's own start-up is not theirs
   Relogio::time_point esperado;
   double fila_ms = 0;  // run-queue delay at the previous firing
   double pior_ms = 0;
@@ -83,12 +83,17 @@ int main(int argc, char** argv) {
   for (const auto& entrada : std::filesystem::directory_iterator(argv[1])) arquivos.push_back(entrada.path());
   std::sort(arquivos.begin(), arquivos.end());
 
-  std::string html = "<!doctype html><body><script>let faltam = " + std::to_string(arquivos.size()) +
-                     "; const um = () => { if (--faltam === 0) document.title = 'pronto' };</script>";
+  // The page is up first, as the program's window is; the 200 thumbnails then arrive as a screen of them
+  // does, by the page adding their elements.
+  std::string imagens;
   for (const auto& arquivo : arquivos) {
-    html += "<img width=96 height=96 onload='um()' onerror='um()' src='" +
-            std::string(estudix::shell::gtk::kBaseArquivos) + percentual(arquivo) + "'>";
+    imagens += "<img width=96 height=96 onload=\"um()\" onerror=\"um()\" src=\"" +
+               std::string(estudix::shell::gtk::kBaseArquivos) + percentual(arquivo) + "\">";
   }
+  const std::string html = "<!doctype html><body><script>let faltam = " + std::to_string(arquivos.size()) +
+                           "; const um = () => { if (--faltam === 0) document.title = 'pronto' };</script>";
+  const std::string mostrar =
+      "document.body.insertAdjacentHTML('beforeend', '" + imagens + "'); true";
 
   WebKitWebContext* contexto = webkit_web_context_new();
   estudix::shell::gtk::OrigensDaPagina origens{estudix::shell::gtk::kOrigemInterface, {}};
@@ -109,10 +114,23 @@ int main(int argc, char** argv) {
                      }
                    }),
                    &medida);
+  // Once the empty page has loaded and settled, the timer starts counting and the thumbnails go in.
+  struct Inicio {
+    Medida* medida;
+    WebKitWebView* view;
+    std::string script;
+  } inicio_das_miniaturas{&medida, view, mostrar};
   g_signal_connect(view, "load-changed", G_CALLBACK(+[](WebKitWebView*, WebKitLoadEvent evento, gpointer dados) {
-                     if (evento == WEBKIT_LOAD_COMMITTED) static_cast<Medida*>(dados)->medindo = true;
+                     if (evento != WEBKIT_LOAD_FINISHED) return;
+                     g_timeout_add(500, +[](gpointer d) -> gboolean {
+                       auto* inicio = static_cast<Inicio*>(d);
+                       inicio->medida->medindo = true;
+                       webkit_web_view_evaluate_javascript(inicio->view, inicio->script.c_str(), -1, nullptr, nullptr,
+                                                           nullptr, nullptr, nullptr);
+                       return G_SOURCE_REMOVE;
+                     }, dados);
                    }),
-                   &medida);
+                   &inicio_das_miniaturas);
   g_timeout_add_seconds(120, +[](gpointer) -> gboolean {
     std::fprintf(stderr, "as miniaturas não terminaram em 120 s\n");
     gtk_main_quit();

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The window's GTK loop while a page loads 200 thumbnails through the asset protocol: a 5 ms timer's worst
-# lateness must stay at or below 50 ms. Beside it, the lateness less the time the kernel kept the main thread
+# lateness must stay at or below 50 ms, counted from the moment the page (already up, as the window is) adds the
+# 200 thumbnails. Beside it, the lateness less the time the kernel kept the main thread
 # waiting for a CPU (`retido_maximo_ms`): on a busy 2-core machine the raw figure mostly measures the others. Makes its own
 # JPEG thumbnails (about 60 KB each) in a temporary data folder. Usage: xvfb-run -a bench/laco-gtk/executar.sh [BIN_DIR]   (default: build/bin)
 # Last line: imagens=200 segundos=… disparos=… carga=… atraso_maximo_ms=… retido_maximo_ms=… limite_ms=50 ok|ACIMA
