@@ -177,6 +177,6 @@ export function apiDoEstudio(sessao) {
       throw new Error(`${metodo} ${caminho}: ${falha.message} (${falha.cause?.message ?? falha.cause})`)
     })
     if (!resposta.ok) throw new Error(`${metodo} ${caminho}: ${resposta.status} ${await resposta.text()}`)
-    return resposta.json()
+    return resposta.status === 204 ? null : resposta.json()
   }
 }

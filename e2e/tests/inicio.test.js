@@ -11,7 +11,7 @@ import { mkdtempSync, readFileSync } from 'node:fs'
 import { tmpdir } from 'node:os'
 import { join } from 'node:path'
 import { By, capturarTela, esperarElemento, pastaApp } from '../lib/host.js'
-import { irPara, usarEstudioConectado } from './clientes-ambiente.js'
+import { apiDoEstudio, irPara, usarEstudioConectado } from './clientes-ambiente.js'
 
 const pastaBin = process.env.ESTUDIX_BIN_DIR ?? join(pastaApp, '..', 'bin')
 const FUSO = 'America/Sao_Paulo'
@@ -43,20 +43,13 @@ describe('start page', () => {
     ambiente: { ESTUDIX_AGORA: `${hoje}T10:00:00`, TZ: FUSO },
     aoIniciar: ({ driver }) => driver.executeScript(GUARDAR_TICK_DO_POLLER),
   })
-  const estado = { token: null, ensaios: {} }
+  const estado = { ensaios: {} }
   const driverDe = () => sessao.driver
   const textoDe = (seletor) =>
     driverDe().executeScript('return document.querySelector(arguments[0])?.innerText.replace(/\\s+/g, " ").trim() ?? null', seletor)
 
-  async function api(metodo, caminho, corpo) {
-    const resposta = await fetch(`http://127.0.0.1:8001${caminho}`, {
-      method: metodo,
-      headers: { Authorization: `Bearer ${estado.token}`, 'Content-Type': 'application/json' },
-      body: corpo ? JSON.stringify(corpo) : undefined,
-    })
-    assert.ok(resposta.ok, `${metodo} ${caminho}: ${resposta.status} ${await resposta.clone().text()}`)
-    return resposta.status === 204 ? null : resposta.json()
-  }
+  const api = apiDoEstudio(sessao)
+
 
   function simularPedidos(quantidade) {
     execFileSync(join(pastaBin, 'estudix-vitrine'), ['simular-pedidos', '--dados', contexto.plataforma.dados,
@@ -150,7 +143,6 @@ describe('start page', () => {
   }
 
   before(async () => {
-    estado.token = await sessao.driver.executeScript("return localStorage.getItem('estudix.token')")
     // The sign-in opened the start page on a new studio: every part in its empty state, before any seeding.
     await sessao.driver.wait(async () => (await textoDe('main'))?.includes('Tudo em dia'), 15000, 'o início vazio não apareceu')
     const vazio = await textoDe('main')

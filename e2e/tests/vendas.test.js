@@ -12,24 +12,17 @@ import { tmpdir } from 'node:os'
 import { join } from 'node:path'
 import { By, until, capturarTela, esperarElemento, esperarTexto } from '../lib/host.js'
 import { iniciarNavegador } from '../lib/navegador.js'
-import { clicarBotao, esperarSemDialogo, irPara, usarEstudioConectado } from './clientes-ambiente.js'
+import { apiDoEstudio, clicarBotao, esperarSemDialogo, irPara, usarEstudioConectado } from './clientes-ambiente.js'
 
 const sha256 = (bytes) => createHash('sha256').update(bytes).digest('hex')
 
 describe('sales from the showcase', () => {
   const { sessao, contexto } = usarEstudioConectado({}, { argumentos: ['--pagamento', 'simulado'] })
-  const estado = { token: null, avulso: null, pacote: null, pedidoAvulso: null, entrega: null }
+  const estado = { avulso: null, pacote: null, pedidoAvulso: null, entrega: null }
   const navegadores = []
 
-  async function api(metodo, caminho, corpo) {
-    const resposta = await fetch(`http://127.0.0.1:8001${caminho}`, {
-      method: metodo,
-      headers: { Authorization: `Bearer ${estado.token}`, 'Content-Type': 'application/json' },
-      body: corpo ? JSON.stringify(corpo) : undefined,
-    })
-    assert.ok(resposta.ok, `${metodo} ${caminho}: ${resposta.status} ${await resposta.clone().text()}`)
-    return resposta.json()
-  }
+  const api = apiDoEstudio(sessao)
+
 
   // A session of `n` photos published to the platform; answers its id, its photos and its public link.
   async function publicarEnsaio(titulo, venda, n) {
@@ -88,7 +81,6 @@ describe('sales from the showcase', () => {
   }
 
   before(async () => {
-    estado.token = await sessao.driver.executeScript("return localStorage.getItem('estudix.token')")
     estado.avulso = await publicarEnsaio('Corrida da Serra', { modo_venda: 'avulso', preco_foto_extra: 15 }, 3)
     estado.pacote = await publicarEnsaio('Formatura Turma B', { modo_venda: 'pacote', fotos_incluidas: 3, preco_pacote: 800, preco_foto_extra: 20 }, 5)
   })
