@@ -1,4 +1,4 @@
-// /contratos: a contract from an accepted quote and a stand-alone one, the template filled in one pass,
+// /contratos: a contract from an accepted quote (one live contract per quote) and a stand-alone one, the template filled in one pass,
 // the state rules (text only while a draft, signed once, never cancelled or deleted once signed), the
 // templates with one default, and the values refused.
 #include <gtest/gtest.h>
@@ -143,6 +143,17 @@ TEST_F(ContratosTest, AvulsoCanceladoExcluidoENumerosNaoReusados) {
   r = pedir("POST", caminho(r.corpo, "contratos") + "/assinar", Json{{"assinado_por", "Ana"}, {"meio", "papel"}, {"assinado_em", nullptr}});
   ASSERT_EQ(r.status, 200) << r.texto;
   EXPECT_EQ(r.corpo["assinado_em"].get<std::string>().substr(0, 10), "2026-03-10");
+
+  // An accepted quote makes one live contract; cancelling it allows a new one.
+  const Json aceito = orcamentoAceito(cliente);
+  const Json doOrcamento = contratoDeOrcamento(aceito);
+  const std::string deOrcamento = "/contratos/de-orcamento/" + std::to_string(aceito["id"].get<std::int64_t>());
+  r = pedir("POST", deOrcamento);
+  EXPECT_EQ(r.status, 409);
+  EXPECT_EQ(r.corpo["detail"], "Este orçamento já tem o contrato nº " + doOrcamento["numero"].dump() +
+                                   ". Cancele-o antes de gerar outro.");
+  ASSERT_EQ(pedir("POST", caminho(doOrcamento, "contratos") + "/cancelar").status, 200);
+  EXPECT_EQ(pedir("POST", deOrcamento).status, 201);
 
   // Only an accepted quote makes a contract.
   const Json rascunho = criarOrcamento(orcamentoDeLead());

@@ -8,6 +8,7 @@
 #include <set>
 #include <thread>
 
+#include "comum/banco.hpp"
 #include "estudio_com_sessao.hpp"
 #include "imagem/fixtures.hpp"
 
@@ -140,9 +141,15 @@ TEST_F(FotosTest, CapaNumeroERemocao) {
   ASSERT_EQ(r.status, 200) << r.texto;
   EXPECT_EQ(r.corpo["capa"], lista[2]["thumbnail"]);
 
+  // A bib number is a change of its session: it stamps the session's last change.
+  estudix::banco::Conexao(bancoDoEstudio())
+      .preparar("UPDATE ensaios SET atualizado_em = '2000-01-01T00:00:00' WHERE id = ?")
+      .com(ensaio)
+      .executar();
   const auto idFoto = std::to_string(lista[1]["id"].get<std::int64_t>());
   r = pedir("PATCH", "/fotos/" + idFoto + "/numero", Json{{"numero_identificacao", " 1234 "}});
   EXPECT_EQ(r.corpo["numero_identificacao"], "1234");
+  EXPECT_NE(pedir("GET", caminhoEnsaio).corpo["atualizado_em"], "2000-01-01T00:00:00");
   r = pedir("PATCH", "/fotos/" + idFoto + "/numero", Json{{"numero_identificacao", ""}});
   EXPECT_TRUE(r.corpo["numero_identificacao"].is_null());
 

@@ -115,6 +115,13 @@ void criarDeOrcamento(const Contexto& ctx, const httplib::Request& req, httplib:
     if (!orcamento) throw http::ErroHttp(404, "Orçamento não encontrado.", "orcamento_nao_encontrado");
     if (orcamento->status != "aceito" || !orcamento->clienteId)
       throw http::ErroHttp(409, "Só um orçamento aceito gera contrato.", "orcamento_nao_aceito");
+    // A second live contract of the same quote would book its deposit and instalments again when signed.
+    auto existente = c.preparar("SELECT numero FROM contratos WHERE orcamento_id = ? AND status <> 'cancelado' "
+                                "ORDER BY numero LIMIT 1");
+    existente.com(orcamentoId);
+    if (existente.proximaLinha())
+      throw http::ErroHttp(409, "Este orçamento já tem o contrato nº " + std::to_string(existente.inteiro(0)) +
+                                    ". Cancele-o antes de gerar outro.", "orcamento_com_contrato");
     const orcamentos::Opcao* opcao = &orcamento->opcoes.front();
     for (const auto& o : orcamento->opcoes)
       if (orcamento->opcaoEscolhidaId && o.id == *orcamento->opcaoEscolhidaId) opcao = &o;

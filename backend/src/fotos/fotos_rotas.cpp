@@ -141,8 +141,9 @@ void numero(const Contexto& ctx, const httplib::Request& req, httplib::Response&
   const Json corpo = http::lerObjetoJson(req);
   const auto texto = http::textoOpcional(corpo, "numero_identificacao", 40);
   const auto foto = ctx.estudio.transacao([&](banco::Conexao& c) {
-    fotoExistente(c, id);
+    const auto ensaioId = fotoExistente(c, id).ensaioId;
     fotos::gravarNumero(c, id, texto);
+    ensaios::marcarAlteracao(c, ensaioId);  // the sessions list shows the last changed first
     return fotoExistente(c, id);
   });
   http::responderJson(res, paraJson(foto));
