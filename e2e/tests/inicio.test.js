@@ -311,8 +311,19 @@ describe('start page', () => {
     // Only the backend this session's host started: it carries the session's data folder.
     assert.ok(readFileSync(`/proc/${pid}/environ`, 'latin1').split('\0').includes(`XDG_DATA_HOME=${sessao.dados}`))
     process.kill(pid, 'SIGTERM')
-    await driver.findElement(By.css('nav [data-rota="agenda"]')).click()
-    await driver.findElement(By.css('nav [data-rota="inicio"]')).click()
+    // The shell redraws its menu when it notices the backend is gone: find each entry again until a click lands.
+    const clicarNoMenu = (rota) => driver.wait(async () => {
+      try {
+        await driver.findElement(By.css(`nav [data-rota="${rota}"]`)).click()
+        return true
+      } catch (erro) {
+        if (erro.name === 'StaleElementReferenceError') return false
+        throw erro
+      }
+    }, 10000, `o menu não abriu ${rota}`)
+    await clicarNoMenu('agenda')
+    await driver.wait(async () => (await driver.getCurrentUrl()).endsWith('/agenda'), 10000)
+    await clicarNoMenu('inicio')
     const alerta = await esperarElemento(driver, '[role="alert"]', 30000)
     await capturarTela(driver, 'inicio--falha')
     // The title, the message (the screen's fixed text when the host's failure carries none) and the link.

@@ -59,7 +59,8 @@ describe('sales from the showcase', () => {
   }
 
   async function preencherComprador(driver, nome, email, telefone) {
-    await (await driver.findElement(By.css('#comprador-nome'))).sendKeys(nome)
+    // The cart page may still be on its way after the click that opened it.
+    await (await driver.wait(until.elementLocated(By.css('#comprador-nome')), 10000, 'o formulário do comprador não apareceu')).sendKeys(nome)
     await (await driver.findElement(By.css('#comprador-email'))).sendKeys(email)
     await (await driver.findElement(By.css('#comprador-telefone'))).sendKeys(telefone)
   }
