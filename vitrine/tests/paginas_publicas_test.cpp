@@ -6,38 +6,10 @@
 #include <regex>
 
 #include "galeria_em_teste.hpp"
+#include "navegador_em_teste.hpp"
 
 namespace estudix::vitrine::teste {
 namespace {
-
-// A browser: keeps the cookies the server sets.
-class Navegador {
- public:
-  explicit Navegador(const ServidorEmTeste& servidor) : cliente_(servidor.cliente()) {}
-
-  httplib::Result get(const std::string& caminho) { return guardar(cliente_.Get(caminho, cabecalhos())); }
-  httplib::Result postar(const std::string& caminho, const std::string& corpo) {
-    return guardar(cliente_.Post(caminho, cabecalhos(), corpo, "application/x-www-form-urlencoded"));
-  }
-
- private:
-  httplib::Headers cabecalhos() const {
-    std::string todos;
-    for (const auto& [nome, valor] : cookies_) todos += nome + "=" + valor + "; ";
-    return todos.empty() ? httplib::Headers{} : httplib::Headers{{"Cookie", todos}};
-  }
-  httplib::Result guardar(httplib::Result resposta) {
-    if (!resposta) return resposta;
-    for (size_t i = 0; i < resposta->get_header_value_count("Set-Cookie"); ++i) {
-      std::string cookie = resposta->get_header_value("Set-Cookie", i);
-      auto igual = cookie.find('=');
-      cookies_[cookie.substr(0, igual)] = cookie.substr(igual + 1, cookie.find(';') - igual - 1);
-    }
-    return resposta;
-  }
-  httplib::Client cliente_;
-  std::map<std::string, std::string> cookies_;
-};
 
 std::string caminhoDe(const Json& galeria) {
   std::string link = galeria.at("link_publico");
@@ -48,12 +20,6 @@ int contar(const std::string& texto, const std::string& trecho) {
   int n = 0;
   for (size_t p = texto.find(trecho); p != std::string::npos; p = texto.find(trecho, p + 1)) ++n;
   return n;
-}
-
-std::string csrfDa(const std::string& pagina) {
-  std::smatch achado;
-  std::regex_search(pagina, achado, std::regex(R"(name="csrf" value="([0-9a-f]{64})\")"));
-  return achado[1];
 }
 
 // The stored entries of a ZIP read through its local headers: name → bytes, each entry's CRC checked.
@@ -79,7 +45,7 @@ class PaginasDaVitrine : public ::testing::Test {
  protected:
   VitrineEmTeste vitrine;
   ContaEmTeste ana{vitrine, "ana@estudio.com.br"};
-  Navegador cliente{vitrine.servidor};
+  NavegadorEmTeste cliente{vitrine.servidor};
 };
 
 TEST_F(PaginasDaVitrine, GaleriaMostraSoAsProvasEBuscaPeloNumero) {
@@ -90,7 +56,7 @@ TEST_F(PaginasDaVitrine, GaleriaMostraSoAsProvasEBuscaPeloNumero) {
   auto galeria = ana.publicar(ana.criarGaleria(), fotos);
   std::string endereco = caminhoDe(galeria);
 
-  auto pagina = cliente.get(endereco);
+  auto pagina = cliente.abrir(endereco);
   ASSERT_EQ(pagina->status, 200);
   EXPECT_EQ(contar(pagina->body, "class=\"foto\""), 6);
   EXPECT_EQ(contar(pagina->body, "loading=\"lazy\""), 12);  // grid and viewer
@@ -98,18 +64,18 @@ TEST_F(PaginasDaVitrine, GaleriaMostraSoAsProvasEBuscaPeloNumero) {
   EXPECT_EQ(pagina->body.find("<Noturna>"), std::string::npos);
   EXPECT_EQ(pagina->body.find("/fotos/"), std::string::npos);  // no full-resolution link
 
-  auto busca = cliente.get(endereco + "?numero=1234");
+  auto busca = cliente.abrir(endereco + "?numero=1234");
   EXPECT_EQ(contar(busca->body, "class=\"foto\""), 2);
   EXPECT_NE(busca->body.find("2 fotos com o número 1234"), std::string::npos);
 
   std::smatch foto;
   ASSERT_TRUE(std::regex_search(pagina->body, foto, std::regex(R"(data-foto="(\d+)\")")));
-  auto prova = cliente.get(endereco + "/provas/" + foto[1].str());
+  auto prova = cliente.abrir(endereco + "/provas/" + foto[1].str());
   ASSERT_EQ(prova->status, 200);
   EXPECT_EQ(prova->body, fotos[0].prova);
-  EXPECT_EQ(cliente.get(endereco + "/fotos/" + foto[1].str())->status, 403);
-  EXPECT_EQ(cliente.get(endereco + "/fotos.zip")->status, 403);
-  EXPECT_EQ(cliente.get(endereco + "/provas/999999")->status, 404);
+  EXPECT_EQ(cliente.abrir(endereco + "/fotos/" + foto[1].str())->status, 403);
+  EXPECT_EQ(cliente.abrir(endereco + "/fotos.zip")->status, 403);
+  EXPECT_EQ(cliente.abrir(endereco + "/provas/999999")->status, 404);
 }
 
 TEST_F(PaginasDaVitrine, CadaSituacaoMostraOQueDeve) {
@@ -126,28 +92,28 @@ TEST_F(PaginasDaVitrine, CadaSituacaoMostraOQueDeve) {
                                             {"reabrir", 200, "class=\"foto\""}}) {
     SCOPED_TRACE(caso.acao);
     ASSERT_EQ(ana.acao(id, caso.acao)->status, 200);
-    auto pagina = cliente.get(endereco);
+    auto pagina = cliente.abrir(endereco);
     EXPECT_EQ(pagina->status, caso.status);
     EXPECT_NE(pagina->body.find(caso.texto), std::string::npos);
   }
-  auto vitrineDoEstudio = cliente.get("/estudio/1");
+  auto vitrineDoEstudio = cliente.abrir("/estudio/1");
   EXPECT_NE(vitrineDoEstudio->body.find("Corrida de rua"), std::string::npos);
   EXPECT_NE(vitrineDoEstudio->body.find(endereco), std::string::npos);
 
   auto bloqueio = executarVitrine({"situacao-conta", "--email", "ana@estudio.com.br", "--status", "BLOQUEADA",
                                    "--dados", vitrine.pasta.caminho().string()});
   ASSERT_EQ(bloqueio.codigo, 0) << bloqueio.erro;
-  EXPECT_EQ(cliente.get(endereco)->status, 403);
-  EXPECT_EQ(cliente.get("/estudio/1")->status, 404);
+  EXPECT_EQ(cliente.abrir(endereco)->status, 403);
+  EXPECT_EQ(cliente.abrir("/estudio/1")->status, 404);
   auto situacoes = Json::parse(ana.cliente().Get("/api/v1/galerias", ana.autorizacao())->body);
   EXPECT_EQ(situacoes.at("conta_status"), "BLOQUEADA");
 
   executarVitrine({"situacao-conta", "--email", "ana@estudio.com.br", "--status", "ATIVA", "--dados",
                    vitrine.pasta.caminho().string()});
   ana.cliente().Delete("/api/v1/galerias/" + std::to_string(id), ana.autorizacao());
-  EXPECT_EQ(cliente.get(endereco)->status, 404);
-  EXPECT_EQ(cliente.get(endereco + "/provas/1")->status, 404);
-  EXPECT_EQ(cliente.get("/g/" + std::string(20, '0'))->status, 404);
+  EXPECT_EQ(cliente.abrir(endereco)->status, 404);
+  EXPECT_EQ(cliente.abrir(endereco + "/provas/1")->status, 404);
+  EXPECT_EQ(cliente.abrir("/g/" + std::string(20, '0'))->status, 404);
 }
 
 TEST_F(PaginasDaVitrine, EntregaPedeOCodigoLimitaTentativasEDaOZip) {
@@ -158,27 +124,26 @@ TEST_F(PaginasDaVitrine, EntregaPedeOCodigoLimitaTentativasEDaOZip) {
   std::string codigo = galeria.at("codigo_acesso");
   ASSERT_EQ(codigo.size(), 8u);
 
-  auto portao = cliente.get(endereco);
+  auto portao = cliente.abrir(endereco);
   ASSERT_EQ(portao->status, 200);
   EXPECT_NE(portao->body.find("código de acesso"), std::string::npos);
   EXPECT_EQ(portao->body.find("class=\"foto\""), std::string::npos);
-  EXPECT_EQ(cliente.get(endereco + "/fotos.zip")->status, 403);
-  std::string csrf = csrfDa(portao->body);
+  EXPECT_EQ(cliente.abrir(endereco + "/fotos.zip")->status, 403);
 
-  auto errado = cliente.postar(endereco + "/acesso", "csrf=" + csrf + "&codigo=AAAA2222");
+  auto errado = cliente.enviar(endereco + "/acesso", {{"codigo", "AAAA2222"}});
   EXPECT_EQ(errado->status, 403);
   EXPECT_NE(errado->body.find("Código incorreto."), std::string::npos);
-  EXPECT_EQ(cliente.postar(endereco + "/acesso", "codigo=" + codigo)->status, 403);  // no form token
+  EXPECT_EQ(cliente.enviar(endereco + "/acesso", {{"csrf", ""}, {"codigo", codigo}})->status, 403);  // no form token
 
   // Typed in lower case with a blank, as people copy it from a chat.
-  std::string digitado = codigo.substr(0, 4) + "+" + codigo.substr(4);
+  std::string digitado = codigo.substr(0, 4) + " " + codigo.substr(4);
   for (char& c : digitado) c = static_cast<char>(std::tolower(c));
-  auto certo = cliente.postar(endereco + "/acesso", "csrf=" + csrf + "&codigo=" + digitado);
+  auto certo = cliente.enviar(endereco + "/acesso", {{"codigo", digitado}});
   ASSERT_EQ(certo->status, 303);
-  auto aberta = cliente.get(endereco);
+  auto aberta = cliente.abrir(endereco);
   EXPECT_EQ(contar(aberta->body, "class=\"foto\""), 3);
 
-  auto zip = cliente.get(endereco + "/fotos.zip");
+  auto zip = cliente.abrir(endereco + "/fotos.zip");
   ASSERT_EQ(zip->status, 200);
   EXPECT_EQ(zip->get_header_value("Content-Type"), "application/zip");
   auto entradas = entradasDoZip(zip->body);
@@ -189,19 +154,19 @@ TEST_F(PaginasDaVitrine, EntregaPedeOCodigoLimitaTentativasEDaOZip) {
 
   std::smatch foto;
   ASSERT_TRUE(std::regex_search(aberta->body, foto, std::regex(R"(/fotos/(\d+))")));
-  auto original = cliente.get(endereco + "/fotos/" + foto[1].str());
+  auto original = cliente.abrir(endereco + "/fotos/" + foto[1].str());
   ASSERT_EQ(original->status, 200);
   EXPECT_EQ(original->body, fotos[0].original);
   EXPECT_NE(original->get_header_value("Content-Disposition").find("IMG_1.jpg"), std::string::npos);
 
   // Another browser guessing: five wrong codes, then even the right one waits.
-  Navegador outro(vitrine.servidor);
-  std::string csrfOutro = csrfDa(outro.get(endereco)->body);
-  for (int i = 0; i < 5; ++i) EXPECT_EQ(outro.postar(endereco + "/acesso", "csrf=" + csrfOutro + "&codigo=X" + std::to_string(i))->status, 403);
-  auto limitado = outro.postar(endereco + "/acesso", "csrf=" + csrfOutro + "&codigo=" + codigo);
+  NavegadorEmTeste outro(vitrine.servidor);
+  outro.abrir(endereco);
+  for (int i = 0; i < 5; ++i) EXPECT_EQ(outro.enviar(endereco + "/acesso", {{"codigo", "X" + std::to_string(i)}})->status, 403);
+  auto limitado = outro.enviar(endereco + "/acesso", {{"codigo", codigo}});
   EXPECT_EQ(limitado->status, 429);
   EXPECT_FALSE(limitado->get_header_value("Retry-After").empty());
-  EXPECT_EQ(outro.get(endereco + "/fotos.zip")->status, 403);
+  EXPECT_EQ(outro.abrir(endereco + "/fotos.zip")->status, 403);
 }
 
 }  // namespace

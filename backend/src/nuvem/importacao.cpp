@@ -1,7 +1,5 @@
 #include "nuvem/importacao.hpp"
 
-#include <mutex>
-#include <set>
 #include <thread>
 #include <vector>
 
@@ -13,6 +11,7 @@
 #include "imagem/imagem.hpp"
 #include "publicacao/estado_publicacao.hpp"
 #include "publicacao/publicador.hpp"
+#include "servidor/tarefas_em_curso.hpp"
 
 namespace estudix::nuvem {
 
@@ -22,8 +21,7 @@ namespace fs = std::filesystem;
 using http::ErroHttp;
 using http::Json;
 
-std::mutex mutexEmCurso;
-std::set<std::pair<std::int64_t, std::int64_t>> emCurso;  // (account, gallery)
+backend::TarefasEmCurso emCurso;  // (account, gallery)
 
 class FalhaImportacao : public std::runtime_error {
  public:
@@ -128,8 +126,7 @@ class Importacao {
         e.erro = falha.what();
       });
     }
-    std::lock_guard trava(mutexEmCurso);
-    emCurso.erase({p_.contaId, p_.galeriaId});
+    emCurso.terminar(p_.contaId, p_.galeriaId);
   }
 
  private:
@@ -308,15 +305,10 @@ class Importacao {
   GaleriaRemota g_;
 };
 
-bool rodando(std::int64_t contaId, std::int64_t galeriaId) {
-  std::lock_guard trava(mutexEmCurso);
-  return emCurso.count({contaId, galeriaId}) > 0;
-}
-
 }  // namespace
 
 std::optional<EstadoImportacao> estadoImportacao(banco::Banco& banco, std::int64_t contaId, std::int64_t galeriaId) {
-  bool emCursoAqui = rodando(contaId, galeriaId);
+  bool emCursoAqui = emCurso.rodando(contaId, galeriaId);
   return banco.transacao([&](banco::Conexao& conexao) {
     auto estado = lerEstado(conexao, galeriaId);
     if (estado && emAndamento(estado->fase) && !emCursoAqui) {
@@ -334,7 +326,7 @@ EstadoImportacao iniciarImportacao(const PedidoImportacao& pedido) {
     return pedido.banco.ler([&](banco::Conexao& c) { return lerEstado(c, pedido.galeriaId); })
         .value_or(EstadoImportacao{"baixando", 0, 0, std::nullopt, std::nullopt});
   };
-  if (rodando(pedido.contaId, pedido.galeriaId)) return doQueRoda();
+  if (emCurso.rodando(pedido.contaId, pedido.galeriaId)) return doQueRoda();
   bool aqui = pedido.banco.ler([&](banco::Conexao& c) { return publicacao::ensaiosPorGaleria(c).contains(pedido.galeriaId); });
   if (aqui) throw ErroHttp(409, "Este ensaio já está neste computador.", "ensaio_ja_aqui");
 
@@ -348,8 +340,7 @@ EstadoImportacao iniciarImportacao(const PedidoImportacao& pedido) {
   auto galeria = lerGaleria(resposta.corpo);
 
   {
-    std::lock_guard trava(mutexEmCurso);
-    if (!emCurso.insert({pedido.contaId, pedido.galeriaId}).second) {
+    if (!emCurso.comecar(pedido.contaId, pedido.galeriaId)) {
       return doQueRoda();
     }
   }
@@ -357,8 +348,7 @@ EstadoImportacao iniciarImportacao(const PedidoImportacao& pedido) {
   try {
     pedido.banco.transacao([&](banco::Conexao& c) { gravarEstado(c, pedido.galeriaId, estado); });
   } catch (...) {
-    std::lock_guard trava(mutexEmCurso);
-    emCurso.erase({pedido.contaId, pedido.galeriaId});
+    emCurso.terminar(pedido.contaId, pedido.galeriaId);
     throw;
   }
   std::thread([importacao = std::make_shared<Importacao>(pedido, std::move(galeria))] { importacao->executar(); }).detach();

@@ -1,7 +1,6 @@
 #include "publicacao/publicador.hpp"
 
 #include <map>
-#include <mutex>
 #include <set>
 #include <thread>
 #include <vector>
@@ -12,6 +11,7 @@
 #include "fotos/fotos_repositorio.hpp"
 #include "fotos/operacoes_fotos.hpp"
 #include "nuvem/importacao.hpp"
+#include "servidor/tarefas_em_curso.hpp"
 
 namespace estudix::publicacao {
 
@@ -20,8 +20,7 @@ namespace {
 using http::ErroHttp;
 using http::Json;
 
-std::mutex mutexEmCurso;
-std::set<std::pair<std::int64_t, std::int64_t>> emCurso;  // (account, session)
+backend::TarefasEmCurso emCurso;  // (account, session)
 
 class FalhaPublicacao : public std::runtime_error {
  public:
@@ -72,8 +71,7 @@ class Publicacao {
         e.erro = falha.what();
       });
     }
-    std::lock_guard trava(mutexEmCurso);
-    emCurso.erase({p_.contaId, p_.ensaioId});
+    emCurso.terminar(p_.contaId, p_.ensaioId);
   }
 
  private:
@@ -255,8 +253,7 @@ std::string motivoDaPlataforma(const backend::RespostaPlataforma& resposta) {
 }
 
 bool publicacaoEmCurso(std::int64_t contaId, std::int64_t ensaioId) {
-  std::lock_guard trava(mutexEmCurso);
-  return emCurso.count({contaId, ensaioId}) > 0;
+  return emCurso.rodando(contaId, ensaioId);
 }
 
 EstadoPublicacao estadoAtual(banco::Banco& banco, std::int64_t contaId, std::int64_t ensaioId) {
@@ -290,8 +287,7 @@ EstadoPublicacao iniciarPublicacao(const PedidoPublicacao& pedido) {
     }
   }
   {
-    std::lock_guard trava(mutexEmCurso);
-    if (!emCurso.insert({pedido.contaId, pedido.ensaioId}).second) {
+    if (!emCurso.comecar(pedido.contaId, pedido.ensaioId)) {
       throw ErroHttp(409, "Este ensaio já está sendo publicado.", "publicacao_em_andamento");
     }
   }
@@ -307,8 +303,7 @@ EstadoPublicacao iniciarPublicacao(const PedidoPublicacao& pedido) {
       return e;
     });
   } catch (...) {
-    std::lock_guard trava(mutexEmCurso);
-    emCurso.erase({pedido.contaId, pedido.ensaioId});
+    emCurso.terminar(pedido.contaId, pedido.ensaioId);
     throw;
   }
   std::thread([publicacao = std::make_shared<Publicacao>(pedido, std::move(ensaio), std::move(lista))] {
