@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "aplicacao/escalonamento.h"
 #include "arquivos/tabela_embutida.h"
 #include "shell/gtk/shell_gtk.h"
 
@@ -75,6 +76,8 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "uso: bench-laco-gtk <pasta com as miniaturas>\n");
     return 2;
   }
+  // As the program does at its start: the view's threads share the CPUs with the loop, none runs real-time.
+  estudix::aplicacao::dispensar_tempo_real();
   if (!gtk_init_check(nullptr, nullptr)) {
     std::fprintf(stderr, "sem tela: rode sob xvfb-run\n");
     return 2;

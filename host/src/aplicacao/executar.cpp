@@ -4,13 +4,13 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <optional>
 #include <iostream>
 #include <optional>
 #include <string>
 #include <string_view>
 
 #include "aplicacao/configuracao.h"
+#include "aplicacao/escalonamento.h"
 #include "backend/python_backend.h"
 #include "ponte/comandos_host.h"
 #include "ponte/reservatorio_tarefas.h"
@@ -55,6 +55,7 @@ std::optional<std::string> pasta_de_impressao_pedida(int argc, char** argv) {
 }  // namespace
 
 void run(int argc, char** argv) {
+  aplicacao::dispensar_tempo_real();
   curl_global_init(CURL_GLOBAL_DEFAULT);
   // Process-long and never destroyed: a worker may still be waiting on a request when the loop ends, and
   // the exit must not wait for it.
