@@ -1,9 +1,5 @@
-// The route table. Every screen is loaded the first time it is visited. Screens that have not been built
-// yet lead to one honest "not available yet" screen inside the shell, so the navigation never breaks;
-// each module replaces its line when its screen arrives. There is no catch-all: an unknown address shows
-// nothing.
-const telaIndisponivel = () => import('./TelaIndisponivel.vue')
-const aindaNao = (titulo) => ({ component: telaIndisponivel, meta: { titulo } })
+// The route table. Every screen is loaded the first time it is visited. There is no catch-all: an unknown
+// address shows nothing.
 
 // Where the program opens (after signing in, and at the window's own address): the start page.
 export const rotaDeAbertura = { name: 'inicio' }
