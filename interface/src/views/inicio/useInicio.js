@@ -1,6 +1,7 @@
 import { computed, ref, shallowRef } from 'vue'
 import { inicioService } from '@/services/inicio.service'
 import { mensagemDeFalha } from '@/utils/mensagemDeFalha'
+import { criarRespostaMaisRecente } from '@/utils/respostaMaisRecente'
 import { montarPendencias } from './textosInicio'
 
 // The start page's store, made anew for each visit. A failed load keeps the summary already shown.
@@ -9,19 +10,19 @@ export function useInicio() {
   const carregando = ref(false)
   const erro = ref('')
   // A reload started later (a new sale) must not be overwritten by an older, slower answer.
-  let ultimaCarga = 0
+  const recente = criarRespostaMaisRecente()
 
   async function carregar() {
-    const esta = ++ultimaCarga
+    const valeAinda = recente.nova()
     carregando.value = true
     erro.value = ''
     try {
       const novo = await inicioService.resumo()
-      if (esta === ultimaCarga) resumo.value = novo
+      if (valeAinda()) resumo.value = novo
     } catch (falha) {
-      if (esta === ultimaCarga) erro.value = mensagemDeFalha(falha, 'Não foi possível carregar o resumo')
+      if (valeAinda()) erro.value = mensagemDeFalha(falha, 'Não foi possível carregar o resumo')
     } finally {
-      if (esta === ultimaCarga) carregando.value = false
+      if (valeAinda()) carregando.value = false
     }
   }
 
