@@ -75,6 +75,11 @@ export function formatarTelefone(valor) {
   })
 }
 
+/** A count and its noun: "1 ensaio", "0 ensaios", "2 ensaios" (the singular wording only for exactly one). */
+export function contagem(n, singular, plural) {
+  return `${n} ${n === 1 ? singular : plural}`
+}
+
 const FORMATO_UMA_CASA = new Intl.NumberFormat('pt-BR', { maximumFractionDigits: 1 })
 const FORMATO_DUAS_CASAS = new Intl.NumberFormat('pt-BR', { maximumFractionDigits: 2 })
 

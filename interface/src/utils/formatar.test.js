@@ -1,5 +1,6 @@
 import { describe, expect, it, vi } from 'vitest'
 import {
+  contagem,
   formatarCentavos,
   formatarCep,
   formatarCnpj,
@@ -91,5 +92,15 @@ describe('digit masks', () => {
   it.each([formatarCpf, formatarCnpj, formatarCep, formatarTelefone])('%o of nothing is the empty text', (funcao) => {
     expect(funcao(null)).toBe('')
     expect(funcao(undefined)).toBe('')
+  })
+})
+
+describe('contagem', () => {
+  it.each([
+    [0, '0 ensaios'],
+    [1, '1 ensaio'],
+    [2, '2 ensaios'],
+  ])('%s reads %s', (n, esperado) => {
+    expect(contagem(n, 'ensaio', 'ensaios')).toBe(esperado)
   })
 })

@@ -2,6 +2,7 @@
  * The arithmetic of UiPaginacao, kept apart from the markup: how many pages, which page buttons
  * to show, and the counter text.
  */
+import { contagem } from '@/utils/formatar'
 
 export const RETICENCIAS = '…'
 
@@ -52,5 +53,5 @@ export function singular(rotulo) {
 
 export function textoContador(total, rotulo) {
   if (total === 0) return `Nenhum ${singular(rotulo)}`
-  return `${total} ${total === 1 ? singular(rotulo) : rotulo}`
+  return contagem(total, singular(rotulo), rotulo)
 }

@@ -2,6 +2,7 @@
  * How the agenda lays out and words what it shows: blocks in the hour grid, dots in the month grid, the day
  * list, the filters and the week card's detail.
  */
+import { contagem } from '@/utils/formatar'
 import { lerDataHora, paraTextoData, tipos } from './datas'
 
 export const HORA_INICIAL = 7
@@ -74,6 +75,6 @@ const plurais = { sessao: 'sessões', reuniao: 'reuniões', entrega: 'entregas',
 export function detalheSemana(porTipo) {
   const partes = Object.entries(porTipo ?? {})
     .filter(([, n]) => n > 0)
-    .map(([tipo, n]) => `${n} ${n > 1 ? (plurais[tipo] ?? `${tipo}s`) : (tipos[tipo]?.rotulo ?? tipo).toLowerCase()}`)
+    .map(([tipo, n]) => contagem(n, (tipos[tipo]?.rotulo ?? tipo).toLowerCase(), plurais[tipo] ?? `${tipo}s`))
   return partes.length ? partes.join(' · ') : 'nada marcado'
 }

@@ -1,7 +1,7 @@
 /**
  * The sessions list's page-side rules: filtering, the price line of a card and the web-state badges.
  */
-import { formatarMoeda } from '@/utils/formatar'
+import { contagem, formatarMoeda } from '@/utils/formatar'
 
 export const POR_PAGINA = 12
 
@@ -80,7 +80,7 @@ export function selosWeb(ensaio, situacoes, agora = Date.now()) {
       const fim = new Date(entrada.encerra_em)
       const d = Math.max(0, Math.ceil((fim.getTime() - agora) / DIA_MS))
       selos.push({
-        texto: d === 0 ? 'Encerra hoje' : `Encerra em ${d} ${d === 1 ? 'dia' : 'dias'}`,
+        texto: d === 0 ? 'Encerra hoje' : `Encerra em ${contagem(d, 'dia', 'dias')}`,
         tom: 'info',
         dica: `Sai da venda em ${FORMATO_DATA.format(fim)}.`,
       })

@@ -1,5 +1,7 @@
 // The rules of the sessions from another computer that do not need the screen: the size text, the import's
 // progress text and percent, and the banner's title.
+import { contagem } from '@/utils/formatar'
+
 const GB = 1024 ** 3
 
 const arredondar = (valor) => Math.floor(valor + 0.5)
@@ -24,5 +26,5 @@ export function textoImportacao(estado) {
 }
 
 export function tituloBanner(n) {
-  return n === 1 ? '1 ensaio seu está em outro computador' : `${n} ensaios seus estão em outro computador`
+  return `${contagem(n, 'ensaio seu está', 'ensaios seus estão')} em outro computador`
 }

@@ -1,6 +1,7 @@
 /**
  * The month book on the page: which month is shown, which entries pass the filters, and their footer total.
  */
+import { contagem } from '@/utils/formatar'
 
 const NOME_MES = new Intl.DateTimeFormat('pt-BR', { month: 'long', year: 'numeric' })
 
@@ -39,11 +40,11 @@ export function somaDoLivro(lancamentos) {
 }
 
 export function rotuloQuantidade(n) {
-  return `${n} lançamento${n === 1 ? '' : 's'}`
+  return contagem(n, 'lançamento', 'lançamentos')
 }
 
 /** The overdue card's detail line. */
 export function detalheAtrasados(quantidade) {
   if (!quantidade) return 'ninguém devendo'
-  return `${quantidade} a receber vencido${quantidade > 1 ? 's' : ''} · cobrar`
+  return `${contagem(quantidade, 'a receber vencido', 'a receber vencidos')} · cobrar`
 }

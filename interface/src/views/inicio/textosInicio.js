@@ -10,13 +10,8 @@ import {
   Send,
   Stamp,
 } from '@/components/ui/icones'
-import { formatarMoeda } from '@/utils/formatar'
+import { contagem, formatarMoeda } from '@/utils/formatar'
 import { indiceSemana, lerDataHora, mesmoDia, rotulosDiaSemana } from '@/views/agenda/datas'
-
-/** n, a blank and the singular wording when n is 1, else the plural one. */
-export function contagem(n, singular, plural) {
-  return `${n} ${n === 1 ? singular : plural}`
-}
 
 /** "Bom dia" before 12, "Boa tarde" before 18, else "Boa noite"; then the first word of the name, if any. */
 export function saudacao(agora, nome) {

@@ -1,4 +1,5 @@
 // The batch screen's texts and figures that depend on counts and times.
+import { contagem } from '@/utils/formatar'
 
 export const STATUS_FILA = {
   aguardando: { rotulo: 'Na fila', tom: 'neutral' },
@@ -12,11 +13,10 @@ export const EXTENSOES_FOTOS = [
   'sr2', 'raf', 'orf', 'rw2', 'dng', 'pef', 'srw', 'x3f',
 ]
 
-const plural = (n, um, varios) => `${n} ${n === 1 ? um : varios}`
 
 export function textoAdicao(adicionados, ignorados, pasta) {
-  let texto = plural(adicionados, 'arquivo adicionado', 'arquivos adicionados')
-  if (pasta && ignorados > 0) texto += ` · ${plural(ignorados, 'ignorado (não são imagem)', 'ignorados (não são imagem)')}`
+  let texto = contagem(adicionados, 'arquivo adicionado', 'arquivos adicionados')
+  if (pasta && ignorados > 0) texto += ` · ${contagem(ignorados, 'ignorado (não são imagem)', 'ignorados (não são imagem)')}`
   return texto
 }
 
@@ -31,13 +31,13 @@ export function textoDuracao(ms) {
 }
 
 export function tituloResultado({ prontas, erros, cancelado }) {
-  let titulo = `${cancelado ? 'Lote interrompido' : 'Lote concluído'} — ${plural(prontas, 'pronta', 'prontas')}`
+  let titulo = `${cancelado ? 'Lote interrompido' : 'Lote concluído'} — ${contagem(prontas, 'pronta', 'prontas')}`
   if (erros > 0) titulo += `, ${erros} com erro`
   return titulo
 }
 
 export function textoBotaoProcessar(pendentes) {
-  return pendentes ? `Processar ${plural(pendentes, 'foto', 'fotos')}` : 'Processar'
+  return pendentes ? `Processar ${contagem(pendentes, 'foto', 'fotos')}` : 'Processar'
 }
 
 // The proposed output folder beside the photos, with the chosen path's own separator.

@@ -57,7 +57,3 @@ export function quandoPago(texto, { comAno = false } = {}) {
   if (!texto) return '—'
   return (comAno ? DATA_HORA : DIA_HORA).format(new Date(texto))
 }
-
-export function plural(n, um, varios) {
-  return `${n} ${n === 1 ? um : varios}`
-}

@@ -1,13 +1,12 @@
 /**
  * Texts and sets of the photos and delivery tabs, kept apart from the components so they can be checked alone.
  */
+import { contagem } from '@/utils/formatar'
 import { nomeArquivo } from '@/utils/nomeArquivo'
-
-const plural = (n, um, varios) => `${n} ${n === 1 ? um : varios}`
 
 /** "3 importadas · 2 já estavam no ensaio · 1 com erro (a.txt)". */
 export function textoImportacao({ importadas = [], ignoradas = [], erros = [] }) {
-  const partes = [plural(importadas.length, 'importada', 'importadas')]
+  const partes = [contagem(importadas.length, 'importada', 'importadas')]
   if (ignoradas.length) partes.push(`${ignoradas.length} já estavam no ensaio`)
   if (erros.length) {
     const nomes = erros.slice(0, 3).map((e) => nomeArquivo(e.arquivo)).join(', ')
@@ -18,16 +17,16 @@ export function textoImportacao({ importadas = [], ignoradas = [], erros = [] })
 
 export function textoMarca({ processadas = [], erros = [] }) {
   const n = processadas.length
-  return `Marca d'água aplicada em ${plural(n, 'foto', 'fotos')}${erros.length ? ` · ${erros.length} com erro` : ''}`
+  return `Marca d'água aplicada em ${contagem(n, 'foto', 'fotos')}${erros.length ? ` · ${erros.length} com erro` : ''}`
 }
 
 export function textoRemocao(removidas) {
-  return removidas === 1 ? '1 foto removida' : `${removidas} fotos removidas`
+  return contagem(removidas, 'foto removida', 'fotos removidas')
 }
 
 export function perguntaRemocao(n, todas) {
   if (todas) return `Remover TODAS as ${n} fotos do ensaio? As miniaturas geradas são apagadas; os arquivos originais não.`
-  return `Remover ${plural(n, 'foto', 'fotos')} do ensaio? Os arquivos originais não são apagados.`
+  return `Remover ${contagem(n, 'foto', 'fotos')} do ensaio? Os arquivos originais não são apagados.`
 }
 
 /** The photos the client chose or bought, counted once each (the export's client scope). */
@@ -42,8 +41,8 @@ export function percentual(feitas, total) {
 
 /** The export summary's line after the check icon. */
 export function textoResumoExportacao({ exportadas, jaExistiam, erros }) {
-  let texto = plural(exportadas, 'exportada', 'exportadas')
-  if (jaExistiam > 0) texto += ` · ${jaExistiam} ${jaExistiam === 1 ? 'já estava na pasta' : 'já estavam na pasta'}`
+  let texto = contagem(exportadas, 'exportada', 'exportadas')
+  if (jaExistiam > 0) texto += ` · ${contagem(jaExistiam, 'já estava na pasta', 'já estavam na pasta')}`
   if (erros.length > 0) texto += ` · ${erros.length} com erro (${erros[0]}${erros.length > 1 ? '…' : ''})`
   return texto
 }
