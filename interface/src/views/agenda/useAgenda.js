@@ -3,7 +3,6 @@ import { agendamentosService } from '@/services/agendamentos.service'
 import { mensagemDeFalha } from '@/utils/mensagemDeFalha'
 import { criarRespostaMaisRecente } from '@/utils/respostaMaisRecente'
 import { paraDataHoraLocal } from './datas'
-import { doDia as doDiaDe } from './disposicao'
 
 // The store behind the agenda screen, made anew for each visit. Changes go to the backend first and are
 // followed by a reload of the last range; their failures are thrown to the screen, which shows them.
@@ -40,8 +39,6 @@ export function useAgenda() {
     if (ultimo) await carregar(ultimo.de, ultimo.ate)
   }
 
-  const doDia = (dia) => doDiaDe(agendamentos.value, dia)
-
   async function salvar(corpo, id = null) {
     const resposta =
       id !== null && id !== undefined ? await agendamentosService.atualizar(id, corpo) : await agendamentosService.criar(corpo)
@@ -65,5 +62,5 @@ export function useAgenda() {
     await recarregar()
   }
 
-  return { agendamentos, resumo, carregando, erro, carregar, recarregar, doDia, salvar, mudarStatus, realizar, excluir }
+  return { agendamentos, resumo, carregando, erro, carregar, recarregar, salvar, mudarStatus, realizar, excluir }
 }
