@@ -2,6 +2,7 @@
  * Dates typed and shown as dd/mm/aaaa and times as 24-hour HH:MM, whatever the machine's locale. Forms and
  * the backend keep ISO dates (aaaa-mm-dd) and "HH:MM" times.
  */
+import { mascararDigitos } from './mascaras.js'
 
 export const MESES = [
   'janeiro', 'fevereiro', 'março', 'abril', 'maio', 'junho',
@@ -12,19 +13,8 @@ export const DIAS_DA_SEMANA = ['D', 'S', 'T', 'Q', 'Q', 'S', 'S']
 
 const doisDigitos = (n) => String(n).padStart(2, '0')
 
-function mascarar(texto, modelo) {
-  const digitos = String(texto ?? '').replace(/\D/g, '')
-  let saida = ''
-  let i = 0
-  for (const posicao of modelo) {
-    if (i >= digitos.length) break
-    saida += posicao === '#' ? digitos[i++] : posicao
-  }
-  return saida
-}
-
-export const mascararData = (texto) => mascarar(texto, '##/##/####')
-export const mascararHora = (texto) => mascarar(texto, '##:##')
+export const mascararData = (texto) => mascararDigitos(texto, '##/##/####')
+export const mascararHora = (texto) => mascararDigitos(texto, '##:##')
 
 function existe(ano, mes, dia) {
   const data = new Date(2000, mes - 1, dia)

@@ -3,7 +3,7 @@
  * Every function accepts "nothing" (null/undefined) and answers a text.
  */
 import { apenasDigitos } from './validators.js'
-import { documentoSemMascara, mascararCnpj } from './mascaras.js'
+import { documentoSemMascara, mascararCnpj, mascararDigitos } from './mascaras.js'
 
 const FORMATO_DATA = new Intl.DateTimeFormat('pt-BR', { day: '2-digit', month: '2-digit', year: 'numeric' })
 // `negative`: an amount that rounds to zero (or is -0) shows no minus sign.
@@ -46,16 +46,16 @@ export function formatarCentavos(valor) {
   return formatarMoeda(valor / 100)
 }
 
-// Masks apply only when the digit count is exactly right; anything else is shown as typed.
-function mascarar(valor, mascaras) {
+// Masks apply only when the digit count is exactly right (`modelos`: digit count → model); anything else
+// is shown as typed.
+function mascarar(valor, modelos) {
   if (valor == null) return ''
-  const digitos = apenasDigitos(valor)
-  const mascara = mascaras[digitos.length]
-  return mascara ? digitos.replace(mascara.padrao, mascara.forma) : valor
+  const modelo = modelos[apenasDigitos(valor).length]
+  return modelo ? mascararDigitos(valor, modelo) : valor
 }
 
 export function formatarCpf(valor) {
-  return mascarar(valor, { 11: { padrao: /^(\d{3})(\d{3})(\d{3})(\d{2})$/, forma: '$1.$2.$3-$4' } })
+  return mascarar(valor, { 11: '###.###.###-##' })
 }
 
 // Numeric or alphanumeric, shown masked only when it has the fourteen characters of a CNPJ.
@@ -65,14 +65,11 @@ export function formatarCnpj(valor) {
 }
 
 export function formatarCep(valor) {
-  return mascarar(valor, { 8: { padrao: /^(\d{5})(\d{3})$/, forma: '$1-$2' } })
+  return mascarar(valor, { 8: '#####-###' })
 }
 
 export function formatarTelefone(valor) {
-  return mascarar(valor, {
-    11: { padrao: /^(\d{2})(\d{5})(\d{4})$/, forma: '($1) $2-$3' },
-    10: { padrao: /^(\d{2})(\d{4})(\d{4})$/, forma: '($1) $2-$3' },
-  })
+  return mascarar(valor, { 11: '(##) #####-####', 10: '(##) ####-####' })
 }
 
 /** A count and its noun: "1 ensaio", "0 ensaios", "2 ensaios" (the singular wording only for exactly one). */

@@ -24,18 +24,23 @@ function aplicar(caracteres, modelo) {
 
 const digitos = (texto) => String(texto ?? '').replace(/\D/g, '')
 
+/** The digits of `texto` laid out on `modelo` ('#' a digit); digits beyond the model are dropped. */
+export function mascararDigitos(texto, modelo) {
+  return aplicar(digitos(texto), modelo)
+}
+
 export function mascararCpf(texto) {
-  return aplicar(digitos(texto).slice(0, 11), '###.###.###-##')
+  return mascararDigitos(texto, '###.###.###-##')
 }
 
 export function mascararCep(texto) {
-  return aplicar(digitos(texto).slice(0, 8), '#####-###')
+  return mascararDigitos(texto, '#####-###')
 }
 
 // Landlines have 10 digits, mobiles 11; the dash moves when the eleventh arrives.
 export function mascararTelefone(texto) {
   const numero = digitos(texto).slice(0, 11)
-  return aplicar(numero, numero.length > 10 ? '(##) #####-####' : '(##) ####-####')
+  return mascararDigitos(numero, numero.length > 10 ? '(##) #####-####' : '(##) ####-####')
 }
 
 /** A CPF or CNPJ without its mask: digits and, for the new CNPJs, upper-case letters. */
