@@ -16,7 +16,8 @@ const doisDigitos = (n) => String(n).padStart(2, '0')
 export const mascararData = (texto) => mascararDigitos(texto, '##/##/####')
 export const mascararHora = (texto) => mascararDigitos(texto, '##:##')
 
-function existe(ano, mes, dia) {
+/** Whether the day is on the calendar (mes 1–12): 2024-02-29 is, 2023-02-29 and 2024-04-31 are not. */
+export function diaExiste(ano, mes, dia) {
   const data = new Date(2000, mes - 1, dia)
   data.setFullYear(ano)
   return data.getFullYear() === ano && data.getMonth() === mes - 1 && data.getDate() === dia
@@ -27,7 +28,7 @@ export function dataBrParaIso(texto) {
   const partes = /^(\d{2})\/(\d{2})\/(\d{4})$/.exec(String(texto ?? '').trim())
   if (!partes) return null
   const [dia, mes, ano] = partes.slice(1).map(Number)
-  return ano >= 1000 && existe(ano, mes, dia) ? `${partes[3]}-${partes[2]}-${partes[1]}` : null
+  return ano >= 1000 && diaExiste(ano, mes, dia) ? `${partes[3]}-${partes[2]}-${partes[1]}` : null
 }
 
 /** "1990-03-15" → "15/03/1990"; anything else → "". */

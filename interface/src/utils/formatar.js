@@ -2,6 +2,7 @@
  * Display forms of Brazilian values: dates, money (reais and cents), CPF, CNPJ, CEP and phones.
  * Every function accepts "nothing" (null/undefined) and answers a text.
  */
+import { diaExiste } from './datas.js'
 import { apenasDigitos } from './validators.js'
 import { documentoSemMascara, mascararCnpj, mascararDigitos } from './mascaras.js'
 
@@ -15,10 +16,10 @@ const DATA_ISO = /^(\d{4})-(\d{2})-(\d{2})$/
 // previous day west of Greenwich). Impossible days (2024-02-30) are not dates.
 function lerDataIso(texto) {
   const [, ano, mes, dia] = DATA_ISO.exec(texto).map(Number)
+  if (!diaExiste(ano, mes, dia)) return new Date(NaN)
   const data = new Date(2000, mes - 1, dia)
   data.setFullYear(ano)
-  const existe = data.getFullYear() === ano && data.getMonth() === mes - 1 && data.getDate() === dia
-  return existe ? data : new Date(NaN)
+  return data
 }
 
 function lerData(valor) {
