@@ -57,7 +57,10 @@ export function semanasDoMes(ano, mes) {
   return Array.from({ length: celulas.length / 7 }, (_, i) => celulas.slice(i * 7, i * 7 + 7))
 }
 
-/** Today's local calendar date as `YYYY-MM-DD` (not the UTC one, which is tomorrow late in the evening). */
-export function hojeIso(agora = new Date()) {
-  return `${agora.getFullYear()}-${doisDigitos(agora.getMonth() + 1)}-${doisDigitos(agora.getDate())}`
+/** A moment's local calendar date as `YYYY-MM-DD` (not the UTC one, which is the next day late in the evening). */
+export function dataIsoLocal(momento) {
+  return `${momento.getFullYear()}-${doisDigitos(momento.getMonth() + 1)}-${doisDigitos(momento.getDate())}`
 }
+
+/** Today's local calendar date as `YYYY-MM-DD`. */
+export const hojeIso = () => dataIsoLocal(new Date())

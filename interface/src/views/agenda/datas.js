@@ -2,6 +2,7 @@
  * The agenda's date helpers and enumerations, shared by the screen and its parts. Every moment is a local
  * Date; the texts crossing to the backend are local date-times without zone (`YYYY-MM-DDTHH:MM:00`).
  */
+import { dataIsoLocal } from '@/utils/datas'
 
 /** Kind → label, colours and default length, in display order (filters and select options). */
 export const tipos = {
@@ -26,16 +27,12 @@ export const rotulosDiaSemana = ['Seg', 'Ter', 'Qua', 'Qui', 'Sex', 'Sáb', 'Dom
 
 const dois = (n) => String(n).padStart(2, '0')
 
-export function paraTextoData(momento) {
-  return `${momento.getFullYear()}-${dois(momento.getMonth() + 1)}-${dois(momento.getDate())}`
-}
-
 export function paraTextoHora(momento) {
   return `${dois(momento.getHours())}:${dois(momento.getMinutes())}`
 }
 
 export function paraDataHoraLocal(momento) {
-  return `${paraTextoData(momento)}T${paraTextoHora(momento)}:00`
+  return `${dataIsoLocal(momento)}T${paraTextoHora(momento)}:00`
 }
 
 /** The local moment of a date text and a time text; null when either is not a real date or time. */
@@ -44,7 +41,7 @@ export function deDataEHora(data, hora) {
   const h = /^(\d{2}):(\d{2})$/.exec(hora ?? '')
   if (!d || !h) return null
   const momento = new Date(Number(d[1]), Number(d[2]) - 1, Number(d[3]), Number(h[1]), Number(h[2]), 0, 0)
-  return paraTextoData(momento) === data && paraTextoHora(momento) === hora ? momento : null
+  return dataIsoLocal(momento) === data && paraTextoHora(momento) === hora ? momento : null
 }
 
 /** A received local date-time text, read as local time. */

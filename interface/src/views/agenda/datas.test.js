@@ -4,12 +4,12 @@ import {
   gradeDoMes,
   navegar,
   paraDataHoraLocal,
-  paraTextoData,
   periodoDaVisao,
   rotuloDiaLongo,
   rotuloMes,
   rotuloPeriodo,
 } from './datas'
+import { dataIsoLocal as paraTextoData } from '@/utils/datas'
 import { colunasDoDia, detalheSemana, posicaoBloco } from './disposicao'
 import { corpoAgendamento, formularioVazio, validarAgendamento } from './formularioAgendamento'
 

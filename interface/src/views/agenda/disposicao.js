@@ -3,7 +3,8 @@
  * list, the filters and the week card's detail.
  */
 import { contagem } from '@/utils/formatar'
-import { lerDataHora, paraTextoData, tipos } from './datas'
+import { dataIsoLocal } from '@/utils/datas'
+import { lerDataHora, tipos } from './datas'
 
 export const HORA_INICIAL = 7
 export const HORA_FINAL = 21
@@ -60,7 +61,7 @@ export function porDia(agendamentos) {
 
 /** The appointments whose start falls on `dia`, by start. */
 export function doDia(agendamentos, dia) {
-  const chave = paraTextoData(dia)
+  const chave = dataIsoLocal(dia)
   return agendamentos.filter((ag) => ag.inicio.slice(0, 10) === chave).sort((a, b) => a.inicio.localeCompare(b.inicio))
 }
 

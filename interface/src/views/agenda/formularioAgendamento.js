@@ -1,6 +1,7 @@
 import { obrigatorio, validar } from '@/utils/validators'
 import { aparadoOuNulo } from '@/utils/valoresFormulario'
-import { deDataEHora, lerDataHora, paraDataHoraLocal, paraTextoData, paraTextoHora, somarMinutos, tipos } from './datas'
+import { dataIsoLocal } from '@/utils/datas'
+import { deDataEHora, lerDataHora, paraDataHoraLocal, paraTextoHora, somarMinutos, tipos } from './datas'
 
 // Form state, validation and body of the appointment dialog. The date and the two times are texts of the
 // date and time inputs; the instants sent are built from them.
@@ -25,7 +26,7 @@ export function preencherFormulario(form, agendamento, inicioSugerido) {
   Object.assign(form, formularioVazio())
   const inicio = agendamento ? lerDataHora(agendamento.inicio) : inicioSugerido
   const fim = agendamento ? lerDataHora(agendamento.fim) : somarMinutos(inicio, tipos.sessao.minutos)
-  form.data = paraTextoData(inicio)
+  form.data = dataIsoLocal(inicio)
   form.hora_inicio = paraTextoHora(inicio)
   form.hora_fim = paraTextoHora(fim)
   if (!agendamento) return
