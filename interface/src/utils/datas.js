@@ -64,3 +64,8 @@ export function dataIsoLocal(momento) {
 
 /** Today's local calendar date as `YYYY-MM-DD`. */
 export const hojeIso = () => dataIsoLocal(new Date())
+
+/** The "HH:MM" of a local ISO date-time text: "2026-03-05T14:30:00" → "14:30". */
+export function horaDe(dataHora) {
+  return String(dataHora ?? '').slice(11, 16)
+}

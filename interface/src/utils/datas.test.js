@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest'
-import { dataBrParaIso, horaValida, isoParaDataBr, mascararData, mascararHora, semanasDoMes } from './datas.js'
+import { dataBrParaIso, horaDe, horaValida, isoParaDataBr, mascararData, mascararHora, semanasDoMes } from './datas.js'
 
 describe('dates as dd/mm/aaaa', () => {
   it.each([
@@ -29,6 +29,11 @@ describe('dates as dd/mm/aaaa', () => {
   it.each([['00:00', true], ['23:59', true], ['24:00', false], ['12:60', false], ['9:30', false]])(
     'horaValida(%j) is %s',
     (texto, esperado) => expect(horaValida(texto)).toBe(esperado),
+  )
+
+  it.each([['2026-03-05T14:30:00', '14:30'], ['2026-03-05T09:05', '09:05'], [null, '']])(
+    'horaDe(%j) is %j',
+    (texto, esperado) => expect(horaDe(texto)).toBe(esperado),
   )
 
   it('a month starts on its weekday, Sunday first', () => {

@@ -10,6 +10,7 @@ import {
   Send,
   Stamp,
 } from '@/components/ui/icones'
+import { horaDe } from '@/utils/datas'
 import { contagem, formatarMoeda } from '@/utils/formatar'
 import { indiceSemana, lerDataHora, mesmoDia, rotulosDiaSemana } from '@/views/agenda/datas'
 
@@ -26,7 +27,7 @@ export function detalheHoje(resumo) {
   const hoje = Number(resumo?.hoje) || 0
   if (hoje === 0) return 'nenhum compromisso'
   const proximo = resumo?.proximo_hoje
-  return proximo ? `próximo às ${String(proximo).slice(11, 16)}` : 'todos já passaram'
+  return proximo ? `próximo às ${horaDe(proximo)}` : 'todos já passaram'
 }
 
 export function detalheAtrasado(resumo) {
