@@ -1,8 +1,9 @@
 /**
  * What the labelled form controls (UiInput, UiSelect, UiTextarea) share: their common props, the
- * id that ties the label to the control, and how extra attributes are split between frame and control.
+ * id that ties the label to the control, and how extra attributes are split between frame and control;
+ * and, for the fields typed in one form and kept in another (UiData, UiHora), how the text follows the model.
  */
-import { computed, useId } from 'vue'
+import { computed, ref, useId, watch } from 'vue'
 
 export const PROPS_CAMPO = {
   rotulo: { type: String, default: undefined },
@@ -50,4 +51,34 @@ export function atributosDaMoldura(props, id, attrs) {
 /** What the control gets: its accessibility attributes, then every attribute of the screen but the layout. */
 export function atributosDoControle(props, id, attrs) {
   return { ...atributosAcessiveis(props, id), ...filtrarAtributos(attrs, false) }
+}
+
+/**
+ * The text of a field whose model is kept in another form than the one typed (a date typed dd/mm/aaaa,
+ * kept as ISO). `ler(texto)` answers the model value, or null when the text is not a valid one;
+ * `mostrar(valor)` the text of a model value. Typing sets the model (blank while the text is not valid),
+ * leaving the field marks a text that is not valid, and `mensagem` is the screen's error or `mensagemInvalida`.
+ */
+export function useTextoDoCampo(modelo, props, { ler, mostrar, mensagemInvalida }) {
+  const texto = ref(mostrar(modelo.value))
+  const invalida = ref(false)
+
+  // A model set from outside (a form reopened) replaces the text; one this field set itself leaves it alone.
+  watch(modelo, (valor) => {
+    if (valor !== (ler(texto.value) ?? '')) texto.value = mostrar(valor)
+  })
+
+  function aoDigitar(valor) {
+    texto.value = valor
+    invalida.value = false
+    modelo.value = ler(valor) ?? ''
+  }
+
+  function aoSair() {
+    invalida.value = texto.value !== '' && ler(texto.value) === null
+  }
+
+  const mensagem = computed(() => props.erro || (invalida.value ? mensagemInvalida : undefined))
+
+  return { texto, invalida, aoDigitar, aoSair, mensagem }
 }
