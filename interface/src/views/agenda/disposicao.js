@@ -52,7 +52,7 @@ export function colunasDoDia(agendamentos) {
 export function porDia(agendamentos) {
   const grupos = new Map()
   for (const ag of agendamentos) {
-    const dia = ag.inicio.slice(0, 10)
+    const dia = String(ag.inicio).slice(0, 10)
     if (!grupos.has(dia)) grupos.set(dia, [])
     grupos.get(dia).push(ag)
   }

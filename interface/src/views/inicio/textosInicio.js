@@ -13,6 +13,7 @@ import {
 import { horaDe } from '@/utils/datas'
 import { contagem, formatarMoeda } from '@/utils/formatar'
 import { indiceSemana, lerDataHora, mesmoDia, rotulosDiaSemana } from '@/views/agenda/datas'
+import { porDia } from '@/views/agenda/disposicao'
 
 /** "Bom dia" before 12, "Boa tarde" before 18, else "Boa noite"; then the first word of the name, if any. */
 export function saudacao(agora, nome) {
@@ -115,18 +116,12 @@ export function montarPendencias(pendencias) {
  * Each group: { chave, hoje, titulo, itens }; the title is "Hoje" for today, else "Seg 14".
  */
 export function agruparPorDia(agendamentos, agora = new Date()) {
-  const grupos = new Map()
-  for (const agendamento of agendamentos ?? []) {
-    const chave = String(agendamento.inicio).slice(0, 10)
-    if (!grupos.has(chave)) {
-      const dia = lerDataHora(String(agendamento.inicio))
-      const hoje = dia !== null && mesmoDia(dia, agora)
-      const titulo = hoje ? 'Hoje' : dia ? `${rotulosDiaSemana[indiceSemana(dia)]} ${dia.getDate()}` : chave
-      grupos.set(chave, { chave, hoje, titulo, itens: [] })
-    }
-    grupos.get(chave).itens.push(agendamento)
-  }
-  return [...grupos.values()]
+  return [...porDia(agendamentos ?? [])].map(([chave, itens]) => {
+    const dia = lerDataHora(String(itens[0].inicio))
+    const hoje = dia !== null && mesmoDia(dia, agora)
+    const titulo = hoje ? 'Hoje' : dia ? `${rotulosDiaSemana[indiceSemana(dia)]} ${dia.getDate()}` : chave
+    return { chave, hoje, titulo, itens }
+  })
 }
 
 /** "02/03 14:05": a sale's payment moment, day and month with hour and minute. */
