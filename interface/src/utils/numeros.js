@@ -92,7 +92,7 @@ export function dinheiroParaTexto(valor) {
   return valor == null || !Number.isFinite(Number(valor)) ? '' : FORMATO_VALOR.format(Number(valor))
 }
 
-/** A stored quantity back into a text field, decimal comma and no grouping: 2.5 → "2,5". */
+/** A stored quantity or percentage as a field and a document show it, decimal comma and no grouping: 2.5 → "2,5". */
 export function numeroParaTexto(valor) {
   return valor == null ? '' : String(valor).replace('.', ',')
 }

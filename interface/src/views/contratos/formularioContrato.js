@@ -5,6 +5,7 @@
 import { lerDinheiro, lerNumero, regraDinheiro, regraQuantidade } from '@/utils/numeros'
 import { obrigatorio, validar } from '@/utils/validators'
 import { aparadoOuNulo } from '@/utils/valoresFormulario'
+import { regrasDasCondicoes } from '@/views/orcamentos/formularioOrcamento'
 
 export const contratoAvulsoVazio = () => ({
   cliente_id: null, categoria: 'studio', titulo: '', data_evento: '', local: '', fotos_incluidas: '',
@@ -15,8 +16,8 @@ const regras = {
   titulo: [obrigatorio('o título')],
   valor_total: [regraDinheiro('o valor')],
   fotos_incluidas: [regraQuantidade('as fotos incluídas', { obrigatorio: false })],
-  sinal_percentual: [regraQuantidade('o sinal', { obrigatorio: false })],
-  parcelas_restante: [regraQuantidade('as parcelas', { obrigatorio: false })],
+  // The payment terms follow the quote's rules.
+  ...regrasDasCondicoes,
 }
 
 export function validarContratoAvulso(form) {

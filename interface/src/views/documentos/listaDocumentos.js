@@ -1,8 +1,10 @@
 /**
- * What the quotes and contracts lists share: the printed number, the search rule and the page's filter,
- * search and pagination state (a change of search or filter goes back to page 1).
+ * What the quotes and contracts lists share: the printed number, the search rule, and the list screen's
+ * store: loading the documents with their summary cards, and the filter, search and pagination state
+ * (a change of search or filter goes back to page 1).
  */
-import { computed, ref, watch } from 'vue'
+import { computed, onMounted, ref, watch } from 'vue'
+import { useOperacao } from '@/utils/useOperacao'
 
 /** "#" and the number padded to four digits (#0007); longer numbers whole. */
 export function numeroDocumento(numero) {
@@ -19,7 +21,26 @@ export function correspondeBusca(documento, busca) {
 
 export const POR_PAGINA = 15
 
-export function useListaDocumentos(documentos, campoStatus) {
+/**
+ * The list screen's store. `servico` lists the documents and their summary (`listar()`, `resumo()`), both
+ * read on mounting; `campoStatus` is the document's field the status filter compares; `textoFalha` the
+ * message of a load that fails without one of its own.
+ */
+export function useListaDocumentos(servico, campoStatus, textoFalha) {
+  const documentos = ref([])
+  const resumo = ref({})
+  const { ocupado: carregando, erro, executar } = useOperacao(textoFalha)
+  // The summary cards wait with the list only while there is nothing to show yet.
+  const cartoesCarregando = computed(() => carregando.value && documentos.value.length === 0)
+
+  onMounted(() =>
+    executar(async () => {
+      const [lista, soma] = await Promise.all([servico.listar(), servico.resumo()])
+      documentos.value = lista
+      resumo.value = soma
+    }),
+  )
+
   const busca = ref('')
   const status = ref(null)
   const pagina = ref(1)
@@ -35,5 +56,5 @@ export function useListaDocumentos(documentos, campoStatus) {
   function alternarStatus(valor) {
     status.value = status.value === valor ? null : valor
   }
-  return { busca, status, pagina, filtrados, daPagina, alternarStatus }
+  return { documentos, resumo, carregando, erro, cartoesCarregando, busca, status, pagina, filtrados, daPagina, alternarStatus }
 }

@@ -1,6 +1,6 @@
 import { describe, expect, it } from 'vitest'
 import { categorias, categoriasWeb, categoriasWebPorCategoria, nomeCurtoCategoria, statusEnsaio, tonsStatus } from './rotulos.js'
-import { lerNumero } from './schemas.js'
+import { lerNumero } from '@/utils/numeros'
 
 describe('lerNumero', () => {
   it.each([

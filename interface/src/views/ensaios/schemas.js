@@ -5,8 +5,6 @@
 // Numbers and amounts are read by the shared rules of every form.
 import { dinheiroParaTexto, lerDinheiro, lerNumero, regraDinheiro, regraQuantidade } from '@/utils/numeros'
 
-export { lerNumero }
-
 /** A new-session form, every field as the user would type it. */
 export function ensaioVazio() {
   return {

@@ -3,8 +3,8 @@
  * (quantity × unit value), an option's total the sum of its lines, the deposit the percentage rounded to
  * the cent, and the balance split into instalments that add up exactly, leftover cents on the first ones.
  */
-import { lerNumero } from '@/views/ensaios/schemas'
 import { formatarMoeda } from '@/utils/formatar'
+import { lerNumero } from '@/utils/numeros'
 
 const centavos = (reais) => Math.round(reais * 100)
 

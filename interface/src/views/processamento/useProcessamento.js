@@ -55,15 +55,14 @@ export function useProcessamento(servico = processamentoService) {
 
   const pendentes = computed(() => fila.value.filter((item) => item.status === 'aguardando'))
   const totais = computed(() => {
-    const contar = (status) => fila.value.filter((item) => item.status === status).length
-    return {
-      fila: fila.value.length,
-      pendentes: pendentes.value.length,
-      prontas: contar('pronta'),
-      erros: contar('erro'),
-      raw: fila.value.filter((item) => item.raw).length,
-      bytes: fila.value.reduce((soma, item) => soma + (item.tamanho ?? 0), 0),
+    const t = { fila: fila.value.length, pendentes: pendentes.value.length, prontas: 0, erros: 0, raw: 0, bytes: 0 }
+    for (const item of fila.value) {
+      if (item.status === 'pronta') t.prontas += 1
+      else if (item.status === 'erro') t.erros += 1
+      if (item.raw) t.raw += 1
+      t.bytes += item.tamanho ?? 0
     }
+    return t
   })
   const podeProcessar = computed(
     () =>
@@ -75,16 +74,16 @@ export function useProcessamento(servico = processamentoService) {
       String(ajustes.pastaSaida ?? '').trim() !== '',
   )
 
-  const item = (caminho) => fila.value.find((i) => i.caminho === caminho)
-
   async function adicionar(origem) {
     listando.value = true
     erro.value = ''
     try {
       const resposta = await servico.listarArquivos(origem)
+      const naFila = new Set(fila.value.map((i) => i.caminho))
       let adicionados = 0
       for (const arquivo of resposta?.arquivos ?? []) {
-        if (item(arquivo.caminho)) continue
+        if (naFila.has(arquivo.caminho)) continue
+        naFila.add(arquivo.caminho)
         fila.value.push({ ...arquivo, status: 'aguardando', erro: null, arquivo_tratado: null })
         adicionados += 1
       }
@@ -133,6 +132,9 @@ export function useProcessamento(servico = processamentoService) {
     if (!podeProcessar.value) return
     const config = { ...ajustes }
     const caminhos = pendentes.value.map((i) => i.caminho)
+    // The queue cannot be emptied or cut while the batch runs, so these items stay the queue's own.
+    const itens = new Map(fila.value.map((i) => [i.caminho, i]))
+    const item = (caminho) => itens.get(caminho)
     rodando.value = true
     cancelar.value = false
     erro.value = ''

@@ -1,6 +1,7 @@
 // The publication dialog's rules that do not need the screen: the form from a session, the sale settings it
 // writes, the progress text and bar, and the main button's label.
-import { lerNumero, textoDecimal, valorDinheiro } from '../schemas'
+import { lerNumero } from '@/utils/numeros'
+import { textoDecimal, valorDinheiro } from '../schemas'
 import { categoriasWebPorCategoria } from '../rotulos'
 
 const FASES_EM_ANDAMENTO = ['preparando', 'enviando', 'confirmando']
