@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 
+#include "clientes/documento.hpp"
 #include "comum/data_iso.hpp"
 #include "comum/campos_json.hpp"
 #include "comum/dinheiro.hpp"
@@ -34,13 +35,6 @@ std::optional<std::string> dataOpcional(const Json& corpo, std::string_view camp
   auto data = http::textoOpcional(corpo, campo, 10);
   if (data && !dataIsoValida(*data)) recusar(mensagem, "data_invalida");
   return data;
-}
-
-std::string apenasDigitos(const std::string& texto) {
-  std::string digitos;
-  for (char c : texto)
-    if (c >= '0' && c <= '9') digitos += c;
-  return digitos;
 }
 
 const Json& listaDoCampo(const Json& objeto, std::string_view campo) {
@@ -124,7 +118,7 @@ void lerCorpoOrcamento(Orcamento& orcamento, const Json& corpo) {
   orcamento.clienteId = http::inteiroOpcional(corpo, "cliente_id", 1);
   orcamento.leadNome = http::textoOpcional(corpo, "lead_nome", kCurto);
   auto telefone = http::textoOpcional(corpo, "lead_telefone", 40);
-  orcamento.leadTelefone = telefone ? std::optional(apenasDigitos(*telefone)) : std::nullopt;
+  orcamento.leadTelefone = telefone ? std::optional(clientes::apenasDigitos(*telefone)) : std::nullopt;
   if (orcamento.leadTelefone && orcamento.leadTelefone->empty()) orcamento.leadTelefone.reset();
   orcamento.leadEmail = http::textoOpcional(corpo, "lead_email", kCurto);
   if (orcamento.clienteId) {
