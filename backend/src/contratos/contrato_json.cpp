@@ -1,12 +1,12 @@
 #include "contratos/contrato_json.hpp"
 
 #include <algorithm>
-#include <array>
 
 #include "comum/data_iso.hpp"
 #include "comum/campos_json.hpp"
 #include "comum/dinheiro.hpp"
 #include "comum/relogio.hpp"
+#include "ensaios/ensaio.hpp"
 
 namespace estudix::contratos {
 
@@ -15,14 +15,14 @@ namespace {
 using http::Json;
 using http::recusar;
 
-constexpr std::array<std::string_view, 3> kCategorias{"studio", "externo", "evento"};
 constexpr std::size_t kCurto = 200;
 // A contract of a few dozen pages; a template or text beyond this is a mistake, not a contract.
 constexpr std::size_t kTextoMaximo = 200000;
 
 std::optional<std::string> categoriaOpcional(const Json& corpo) {
   auto categoria = http::textoOpcional(corpo, "categoria", 20);
-  if (categoria && std::find(kCategorias.begin(), kCategorias.end(), *categoria) == kCategorias.end())
+  const auto& categorias = ensaios::kCategorias;
+  if (categoria && std::find(categorias.begin(), categorias.end(), *categoria) == categorias.end())
     recusar("Categoria inválida: use studio, externo ou evento.", "categoria_invalida");
   return categoria;
 }

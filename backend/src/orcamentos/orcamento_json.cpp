@@ -9,6 +9,7 @@
 #include "comum/campos_json.hpp"
 #include "comum/dinheiro.hpp"
 #include "comum/relogio.hpp"
+#include "ensaios/ensaio.hpp"
 
 namespace estudix::orcamentos {
 
@@ -17,7 +18,6 @@ namespace {
 using http::Json;
 using http::recusar;
 
-constexpr std::array<std::string_view, 3> kCategorias{"studio", "externo", "evento"};
 constexpr std::array<std::string_view, 3> kTiposItem{"pacote", "adicional", "desconto"};
 constexpr std::size_t kCurto = 200;
 constexpr std::size_t kLongo = 10000;
@@ -130,7 +130,7 @@ void lerCorpoOrcamento(Orcamento& orcamento, const Json& corpo) {
     recusar("Escolha o cliente ou informe o nome do lead", "cliente_obrigatorio");
   }
   orcamento.categoria = http::textoOpcional(corpo, "categoria", 20).value_or("studio");
-  if (!umDe(kCategorias, orcamento.categoria))
+  if (!umDe(ensaios::kCategorias, orcamento.categoria))
     recusar("Categoria inválida: use studio, externo ou evento.", "categoria_invalida");
   auto titulo = http::textoOpcional(corpo, "titulo", kCurto);
   if (!titulo) recusar("Informe o título", "titulo_obrigatorio");
