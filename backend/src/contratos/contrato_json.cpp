@@ -34,6 +34,15 @@ Json ouNulo(const std::optional<T>& valor) {
 
 }  // namespace
 
+std::string lerTexto(const Json& corpo, const char* mensagemSeVazio, const char* codigoSeVazio) {
+  const auto item = corpo.find("corpo");
+  if (item == corpo.end() || !item->is_string() || http::aparar(item->get_ref<const std::string&>()).empty())
+    recusar(mensagemSeVazio, codigoSeVazio);
+  const auto caracteres = http::contarCaracteres(item->get_ref<const std::string&>());
+  if (!caracteres || *caracteres > kTextoMaximo) http::campoInvalido("corpo", "é longo demais ou inválido.");
+  return item->get<std::string>();
+}
+
 void lerCorpoAvulso(Contrato& k, const Json& corpo) {
   const auto cliente = http::inteiroOpcional(corpo, "cliente_id", 1);
   if (!cliente) recusar("Escolha o cliente", "cliente_obrigatorio");
@@ -64,15 +73,8 @@ void lerCorpoModelo(Modelo& modelo, const Json& corpo, bool parcial) {
     modelo.nome = std::move(*nome);
   }
   if (!parcial || http::presente(corpo, "categoria")) modelo.categoria = categoriaOpcional(corpo);
-  if (!parcial || http::presente(corpo, "corpo")) {
-    // Kept exactly as typed: leading blank lines and indentation are part of the layout.
-    const auto item = corpo.find("corpo");
-    if (item == corpo.end() || !item->is_string() || http::aparar(item->get<std::string>()).empty())
-      recusar("Informe o nome e o texto do modelo", "modelo_incompleto");
-    const auto caracteres = http::contarCaracteres(item->get<std::string>());
-    if (!caracteres || *caracteres > kTextoMaximo) http::campoInvalido("corpo", "é longo demais ou inválido.");
-    modelo.corpo = item->get<std::string>();
-  }
+  if (!parcial || http::presente(corpo, "corpo"))
+    modelo.corpo = lerTexto(corpo, "Informe o nome e o texto do modelo", "modelo_incompleto");
   if (!parcial || http::presente(corpo, "padrao"))
     modelo.padrao = corpo.contains("padrao") && !corpo["padrao"].is_null() && http::booleano(corpo, "padrao");
 }

@@ -160,12 +160,7 @@ constexpr const char* kSoRascunho = "O texto só muda enquanto o contrato é ras
 void atualizar(const Contexto& ctx, const httplib::Request& req, httplib::Response& res) {
   mudar(ctx, req, res, [](banco::Conexao&, Contrato& k, const http::Json& corpo) {
     exigirStatus(k, {"rascunho"}, kSoRascunho);
-    const auto item = corpo.find("corpo");
-    if (item == corpo.end() || !item->is_string() || http::aparar(item->get<std::string>()).empty())
-      http::recusar("O texto do contrato não pode ficar vazio", "corpo_obrigatorio");
-    const auto caracteres = http::contarCaracteres(item->get<std::string>());
-    if (!caracteres || *caracteres > 200000) http::campoInvalido("corpo", "é longo demais ou inválido.");
-    k.corpo = item->get<std::string>();
+    k.corpo = contratos::lerTexto(corpo, "O texto do contrato não pode ficar vazio", "corpo_obrigatorio");
   });
 }
 
