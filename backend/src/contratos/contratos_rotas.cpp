@@ -256,7 +256,7 @@ void excluirModelo(const Contexto& ctx, const httplib::Request& req, httplib::Re
   const auto id = idDoCaminho(req);
   ctx.estudio.transacao([&](banco::Conexao& c) {
     modeloExistente(c, id);
-    if (contratos::listarModelos(c).size() == 1)
+    if (contratos::contarModelos(c) == 1)
       throw http::ErroHttp(409, "Mantenha ao menos um modelo: é dele que os contratos são gerados.", "ultimo_modelo");
     contratos::excluirModelo(c, id);
   });
