@@ -224,3 +224,40 @@ TEST_F(ContratosTest, ModelosComUmSoPadrao) {
   EXPECT_EQ(pedir("DELETE", caminho(novo, "contratos/modelos")).status, 409);
   EXPECT_EQ(pedir("DELETE", "/contratos/modelos/999").status, 404);
 }
+
+// A contract's text and a template's are read the same way: kept as typed up to the limit, a blank or missing one
+// refused with each screen's own code, one past the limit refused as an invalid field.
+TEST_F(ContratosTest, TextoDeContratoEDeModeloComAsMesmasRegras) {
+  const Json contrato = pedir("POST", "/contratos/", avulso(criarCliente("Ana Prado"))).corpo;
+  const std::string caminhoContrato = caminho(contrato, "contratos");
+  const std::string noLimite = "\n  " + std::string(199997, 'x');
+  const struct {
+    const char* descricao;
+    Json texto;
+    const char* codigoContrato;  // none: accepted
+    const char* codigoModelo;
+  } casos[]{
+      {"ausente", nullptr, "corpo_obrigatorio", "modelo_incompleto"},
+      {"em branco", " \n\t ", "corpo_obrigatorio", "modelo_incompleto"},
+      {"não é texto", 42, "corpo_obrigatorio", "modelo_incompleto"},
+      {"longo demais", noLimite + "x", "campo_invalido", "campo_invalido"},
+      {"no limite", noLimite, nullptr, nullptr},
+  };
+  for (const auto& caso : casos) {
+    Json edicao = Json::object(), modelo{{"nome", "Modelo"}};
+    if (!caso.texto.is_null()) edicao["corpo"] = modelo["corpo"] = caso.texto;
+    const auto editado = pedir("PATCH", caminhoContrato, edicao);
+    const auto criado = pedir("POST", "/contratos/modelos", modelo);
+    if (!caso.codigoContrato) {
+      ASSERT_EQ(editado.status, 200) << caso.descricao << ": " << editado.texto;
+      EXPECT_EQ(editado.corpo["corpo"], noLimite);
+      ASSERT_EQ(criado.status, 201) << caso.descricao << ": " << criado.texto;
+      EXPECT_EQ(criado.corpo["corpo"], noLimite);
+      continue;
+    }
+    EXPECT_EQ(editado.status, 422) << caso.descricao;
+    EXPECT_EQ(editado.corpo["codigo"], caso.codigoContrato) << caso.descricao;
+    EXPECT_EQ(criado.status, 422) << caso.descricao;
+    EXPECT_EQ(criado.corpo["codigo"], caso.codigoModelo) << caso.descricao;
+  }
+}

@@ -2,7 +2,6 @@
 // 1,000 orders, and the platform stopped in the middle of one. Either way a later sync ends with every paid order,
 // and its finance entry, stored exactly once.
 #include <gtest/gtest.h>
-#include <sodium.h>
 
 #include <chrono>
 #include <fstream>
@@ -11,6 +10,7 @@
 #include <thread>
 
 #include "comum/banco.hpp"
+#include "comum/hash_arquivo.hpp"
 #include "imagem/fixtures.hpp"
 #include "processo_teste.hpp"
 
@@ -30,14 +30,6 @@ constexpr const char* kVitrine = ESTUDIX_VITRINE_EXE;
 constexpr const char* kVitrine = "";
 #endif
 
-std::string sha256Hex(const std::string& bytes) {
-  unsigned char resumo[crypto_hash_sha256_BYTES];
-  crypto_hash_sha256(resumo, reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size());
-  char hex[crypto_hash_sha256_BYTES * 2 + 1];
-  sodium_bin2hex(hex, sizeof hex, resumo, sizeof resumo);
-  return hex;
-}
-
 // Paid orders made by the platform's own command line, through the path a confirmed payment takes.
 void simularPedidos(const fs::path& dados, int quantidade) {
   Processo comando(kVitrine, {"simular-pedidos", "--dados", dados.string(), "--email", kEmail, "--quantidade",
@@ -55,7 +47,7 @@ void publicarGaleria(const VitrineTeste& vitrine, const fs::path& pasta) {
   fixtures::gravarJpeg(pasta / "f.jpg", fixtures::lisa(64, 48, fixtures::Rgb{20, 20, 20}));
   std::ifstream arquivo(pasta / "f.jpg", std::ios::binary);
   const std::string bytes{std::istreambuf_iterator<char>(arquivo), {}};
-  const Json declarado{{"sha256", sha256Hex(bytes)}, {"bytes", bytes.size()}};
+  const Json declarado{{"sha256", *estudix::seguranca::sha256DoArquivo(pasta / "f.jpg")}, {"bytes", bytes.size()}};
   auto galeria = cliente.Post("/api/v1/galerias", auth, "{}", "application/json");
   ASSERT_TRUE(galeria && galeria->status < 300);
   const auto base = "/api/v1/galerias/" + std::to_string(Json::parse(galeria->body).at("id").get<int>()) + "/versoes";

@@ -6,14 +6,9 @@ namespace estudix::agenda {
 
 namespace {
 
-// The category of the quote the appointment came from; none when there is no quote (or no quotes module
-// in this database yet).
+// The category of the quote the appointment came from; none when there is no quote.
 std::optional<std::string> categoriaDoOrcamento(banco::Conexao& conexao, std::optional<std::int64_t> orcamentoId) {
   if (!orcamentoId) return std::nullopt;
-  auto tabela = conexao.preparar(
-      "SELECT 1 FROM sqlite_master AS t JOIN pragma_table_info(t.name) AS c"
-      " WHERE t.type = 'table' AND t.name = 'orcamentos' AND c.name = 'categoria'");
-  if (!tabela.proximaLinha()) return std::nullopt;
   auto consulta = conexao.preparar("SELECT categoria FROM orcamentos WHERE id = ?");
   consulta.com(*orcamentoId);
   return consulta.proximaLinha() ? consulta.textoOuNulo(0) : std::nullopt;

@@ -1,12 +1,12 @@
 #include "contratos/contrato_json.hpp"
 
 #include <algorithm>
-#include <array>
 
 #include "comum/data_iso.hpp"
 #include "comum/campos_json.hpp"
 #include "comum/dinheiro.hpp"
 #include "comum/relogio.hpp"
+#include "ensaios/ensaio.hpp"
 
 namespace estudix::contratos {
 
@@ -15,14 +15,14 @@ namespace {
 using http::Json;
 using http::recusar;
 
-constexpr std::array<std::string_view, 3> kCategorias{"studio", "externo", "evento"};
 constexpr std::size_t kCurto = 200;
 // A contract of a few dozen pages; a template or text beyond this is a mistake, not a contract.
 constexpr std::size_t kTextoMaximo = 200000;
 
 std::optional<std::string> categoriaOpcional(const Json& corpo) {
   auto categoria = http::textoOpcional(corpo, "categoria", 20);
-  if (categoria && std::find(kCategorias.begin(), kCategorias.end(), *categoria) == kCategorias.end())
+  const auto& categorias = ensaios::kCategorias;
+  if (categoria && std::find(categorias.begin(), categorias.end(), *categoria) == categorias.end())
     recusar("Categoria inválida: use studio, externo ou evento.", "categoria_invalida");
   return categoria;
 }
@@ -33,6 +33,15 @@ Json ouNulo(const std::optional<T>& valor) {
 }
 
 }  // namespace
+
+std::string lerTexto(const Json& corpo, const char* mensagemSeVazio, const char* codigoSeVazio) {
+  const auto item = corpo.find("corpo");
+  if (item == corpo.end() || !item->is_string() || http::aparar(item->get_ref<const std::string&>()).empty())
+    recusar(mensagemSeVazio, codigoSeVazio);
+  const auto caracteres = http::contarCaracteres(item->get_ref<const std::string&>());
+  if (!caracteres || *caracteres > kTextoMaximo) http::campoInvalido("corpo", "é longo demais ou inválido.");
+  return item->get<std::string>();
+}
 
 void lerCorpoAvulso(Contrato& k, const Json& corpo) {
   const auto cliente = http::inteiroOpcional(corpo, "cliente_id", 1);
@@ -64,15 +73,8 @@ void lerCorpoModelo(Modelo& modelo, const Json& corpo, bool parcial) {
     modelo.nome = std::move(*nome);
   }
   if (!parcial || http::presente(corpo, "categoria")) modelo.categoria = categoriaOpcional(corpo);
-  if (!parcial || http::presente(corpo, "corpo")) {
-    // Kept exactly as typed: leading blank lines and indentation are part of the layout.
-    const auto item = corpo.find("corpo");
-    if (item == corpo.end() || !item->is_string() || http::aparar(item->get<std::string>()).empty())
-      recusar("Informe o nome e o texto do modelo", "modelo_incompleto");
-    const auto caracteres = http::contarCaracteres(item->get<std::string>());
-    if (!caracteres || *caracteres > kTextoMaximo) http::campoInvalido("corpo", "é longo demais ou inválido.");
-    modelo.corpo = item->get<std::string>();
-  }
+  if (!parcial || http::presente(corpo, "corpo"))
+    modelo.corpo = lerTexto(corpo, "Informe o nome e o texto do modelo", "modelo_incompleto");
   if (!parcial || http::presente(corpo, "padrao"))
     modelo.padrao = corpo.contains("padrao") && !corpo["padrao"].is_null() && http::booleano(corpo, "padrao");
 }

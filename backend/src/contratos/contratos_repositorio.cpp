@@ -110,6 +110,12 @@ std::vector<Modelo> listarModelos(banco::Conexao& conexao) {
   return modelos;
 }
 
+std::int64_t contarModelos(banco::Conexao& conexao) {
+  auto comando = conexao.preparar("SELECT COUNT(*) FROM contrato_modelos");
+  comando.proximaLinha();
+  return comando.inteiro(0);
+}
+
 std::optional<Modelo> obterModelo(banco::Conexao& conexao, std::int64_t id) {
   auto comando = conexao.preparar(std::string(kColunasModelo) + "WHERE id = ?");
   comando.com(id);

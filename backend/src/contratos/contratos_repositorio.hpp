@@ -20,6 +20,7 @@ void excluirContrato(banco::Conexao& conexao, std::int64_t id);
 
 // Templates in creation order.
 std::vector<Modelo> listarModelos(banco::Conexao& conexao);
+std::int64_t contarModelos(banco::Conexao& conexao);
 std::optional<Modelo> obterModelo(banco::Conexao& conexao, std::int64_t id);
 // The default template, else the oldest; none only when there is no template at all.
 std::optional<Modelo> modeloPadrao(banco::Conexao& conexao);

@@ -160,12 +160,7 @@ constexpr const char* kSoRascunho = "O texto só muda enquanto o contrato é ras
 void atualizar(const Contexto& ctx, const httplib::Request& req, httplib::Response& res) {
   mudar(ctx, req, res, [](banco::Conexao&, Contrato& k, const http::Json& corpo) {
     exigirStatus(k, {"rascunho"}, kSoRascunho);
-    const auto item = corpo.find("corpo");
-    if (item == corpo.end() || !item->is_string() || http::aparar(item->get<std::string>()).empty())
-      http::recusar("O texto do contrato não pode ficar vazio", "corpo_obrigatorio");
-    const auto caracteres = http::contarCaracteres(item->get<std::string>());
-    if (!caracteres || *caracteres > 200000) http::campoInvalido("corpo", "é longo demais ou inválido.");
-    k.corpo = item->get<std::string>();
+    k.corpo = contratos::lerTexto(corpo, "O texto do contrato não pode ficar vazio", "corpo_obrigatorio");
   });
 }
 
@@ -261,7 +256,7 @@ void excluirModelo(const Contexto& ctx, const httplib::Request& req, httplib::Re
   const auto id = idDoCaminho(req);
   ctx.estudio.transacao([&](banco::Conexao& c) {
     modeloExistente(c, id);
-    if (contratos::listarModelos(c).size() == 1)
+    if (contratos::contarModelos(c) == 1)
       throw http::ErroHttp(409, "Mantenha ao menos um modelo: é dele que os contratos são gerados.", "ultimo_modelo");
     contratos::excluirModelo(c, id);
   });

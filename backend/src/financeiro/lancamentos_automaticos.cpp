@@ -5,6 +5,7 @@
 
 #include "comum/data_iso.hpp"
 #include "comum/dinheiro.hpp"
+#include "ensaios/ensaio.hpp"
 #include "financeiro/categorias.hpp"
 #include "financeiro/lancamentos_repositorio.hpp"
 
@@ -17,7 +18,8 @@ void exigir(bool condicao, const char* problema) {
 }
 
 void exigirCategoriaEnsaio(const std::optional<std::string>& categoria) {
-  exigir(!categoria || *categoria == "studio" || *categoria == "externo" || *categoria == "evento",
+  const auto& categorias = ensaios::kCategorias;
+  exigir(!categoria || std::find(categorias.begin(), categorias.end(), *categoria) != categorias.end(),
          "categoria de ensaio desconhecida");
 }
 

@@ -37,7 +37,8 @@ Json vendas(const Json& resumoMes, const Json& recentes) {
 http::Json resumoInicio(banco::Banco& estudio) {
   const agenda::DataHoraLocal agora = agenda::agoraLocal();
   const std::string hoje = agora.textoData();
-  const int ano = std::stoi(hoje.substr(0, 4)), mes = std::stoi(hoje.substr(5, 2));
+  const int ano = static_cast<int>(agora.data.year());
+  const int mes = static_cast<int>(static_cast<unsigned>(agora.data.month()));
 
   const auto agendaHoje = estudio.ler([&](banco::Conexao& c) { return agenda::resumir(c, agora); });
   const auto proximos = estudio.ler([&](banco::Conexao& c) { return agenda::proximosDias(c, agora, 7); });

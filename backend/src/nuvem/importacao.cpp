@@ -1,5 +1,6 @@
 #include "nuvem/importacao.hpp"
 
+#include <set>
 #include <thread>
 #include <vector>
 
@@ -307,17 +308,33 @@ class Importacao {
 
 }  // namespace
 
-std::optional<EstadoImportacao> estadoImportacao(banco::Banco& banco, std::int64_t contaId, std::int64_t galeriaId) {
-  bool emCursoAqui = emCurso.rodando(contaId, galeriaId);
+std::map<std::int64_t, EstadoImportacao> estadosImportacao(banco::Banco& banco, std::int64_t contaId,
+                                                           const std::vector<std::int64_t>& galeriaIds) {
+  if (galeriaIds.empty()) return {};
+  // Asked before reading: a thread that finishes meanwhile has already written its final state.
+  std::set<std::int64_t> emCursoAqui;
+  for (std::int64_t id : galeriaIds)
+    if (emCurso.rodando(contaId, id)) emCursoAqui.insert(id);
   return banco.transacao([&](banco::Conexao& conexao) {
-    auto estado = lerEstado(conexao, galeriaId);
-    if (estado && emAndamento(estado->fase) && !emCursoAqui) {
-      estado->fase = "erro";
-      estado->erro = "O download foi interrompido (o Estudix foi fechado). Tente de novo: ele continua de onde parou.";
-      gravarEstado(conexao, galeriaId, *estado);
+    std::map<std::int64_t, EstadoImportacao> estados;
+    for (std::int64_t id : galeriaIds) {
+      auto estado = lerEstado(conexao, id);
+      if (!estado) continue;
+      if (emAndamento(estado->fase) && !emCursoAqui.contains(id)) {
+        estado->fase = "erro";
+        estado->erro = "O download foi interrompido (o Estudix foi fechado). Tente de novo: ele continua de onde parou.";
+        gravarEstado(conexao, id, *estado);
+      }
+      estados.insert_or_assign(id, std::move(*estado));
     }
-    return estado;
+    return estados;
   });
+}
+
+std::optional<EstadoImportacao> estadoImportacao(banco::Banco& banco, std::int64_t contaId, std::int64_t galeriaId) {
+  auto estados = estadosImportacao(banco, contaId, {galeriaId});
+  if (estados.empty()) return std::nullopt;
+  return std::move(estados.begin()->second);
 }
 
 EstadoImportacao iniciarImportacao(const PedidoImportacao& pedido) {

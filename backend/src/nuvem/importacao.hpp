@@ -9,6 +9,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "comum/banco.hpp"
 #include "comum/http_json.hpp"
@@ -40,6 +41,9 @@ EstadoImportacao iniciarImportacao(const PedidoImportacao& pedido);
 // The stored state (none when never started), with a running phase that no thread of this process runs
 // turned into `erro` (the program stopped in the middle).
 std::optional<EstadoImportacao> estadoImportacao(banco::Banco& banco, std::int64_t contaId, std::int64_t galeriaId);
+// The same for several galleries in one transaction, by gallery id; galleries never imported are left out.
+std::map<std::int64_t, EstadoImportacao> estadosImportacao(banco::Banco& banco, std::int64_t contaId,
+                                                           const std::vector<std::int64_t>& galeriaIds);
 
 http::Json estadoJson(const std::optional<EstadoImportacao>& estado);
 

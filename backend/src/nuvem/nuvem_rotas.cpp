@@ -25,14 +25,24 @@ class Nuvem {
                           : RespostaPlataforma{};
     if (resposta.status != 200 || !resposta.corpo.is_object()) return http::responderJson(res, lista);
     auto aqui = ctx.estudio.ler([](banco::Conexao& c) { return publicacao::ensaiosPorGaleria(c); });
-    for (const auto& g : resposta.corpo.value("galerias", Json::array())) {
+    const Json galerias = resposta.corpo.value("galerias", Json::array());
+    std::vector<const Json*> deOutros;
+    std::vector<std::int64_t> ids;
+    for (const auto& g : galerias) {
       if (!g.is_object() || !g.value("id", Json(nullptr)).is_number_integer()) continue;
       std::int64_t id = g.at("id");
       auto computador = g.value("computador_id", Json(nullptr));
       if (aqui.contains(id) || !computador.is_string() || computador == computador_.id) continue;
-      auto estado = nuvem::estadoImportacao(ctx.estudio, ctx.contaId, id);
+      deOutros.push_back(&g);
+      ids.push_back(id);
+    }
+    const auto estados = nuvem::estadosImportacao(ctx.estudio, ctx.contaId, ids);
+    for (std::size_t i = 0; i < deOutros.size(); ++i) {
+      const Json& g = *deOutros[i];
+      const std::int64_t id = ids[i];
+      const auto estado = estados.find(id);
       // A session imported and deleted here since then can come again.
-      if (estado && estado->fase == "concluida") estado.reset();
+      const bool mostrar = estado != estados.end() && estado->second.fase != "concluida";
       lista.push_back(Json{{"ensaio_id", id},
                            {"titulo", g.value("titulo", Json(""))},
                            {"categoria", g.value("categoria", Json(nullptr))},
@@ -41,7 +51,7 @@ class Nuvem {
                            {"data_sessao", g.value("data_sessao", Json(nullptr))},
                            {"computador", g.value("computador", Json(nullptr))},
                            {"publicada_em", g.value("publicada_em", Json(nullptr))},
-                           {"importacao", estado ? nuvem::estadoJson(estado) : Json(nullptr)}});
+                           {"importacao", mostrar ? nuvem::estadoJson(estado->second) : Json(nullptr)}});
     }
     http::responderJson(res, lista);
   }

@@ -4,10 +4,12 @@
 #include <array>
 #include <cmath>
 
+#include "clientes/documento.hpp"
 #include "comum/data_iso.hpp"
 #include "comum/campos_json.hpp"
 #include "comum/dinheiro.hpp"
 #include "comum/relogio.hpp"
+#include "ensaios/ensaio.hpp"
 
 namespace estudix::orcamentos {
 
@@ -16,7 +18,6 @@ namespace {
 using http::Json;
 using http::recusar;
 
-constexpr std::array<std::string_view, 3> kCategorias{"studio", "externo", "evento"};
 constexpr std::array<std::string_view, 3> kTiposItem{"pacote", "adicional", "desconto"};
 constexpr std::size_t kCurto = 200;
 constexpr std::size_t kLongo = 10000;
@@ -34,13 +35,6 @@ std::optional<std::string> dataOpcional(const Json& corpo, std::string_view camp
   auto data = http::textoOpcional(corpo, campo, 10);
   if (data && !dataIsoValida(*data)) recusar(mensagem, "data_invalida");
   return data;
-}
-
-std::string apenasDigitos(const std::string& texto) {
-  std::string digitos;
-  for (char c : texto)
-    if (c >= '0' && c <= '9') digitos += c;
-  return digitos;
 }
 
 const Json& listaDoCampo(const Json& objeto, std::string_view campo) {
@@ -124,7 +118,7 @@ void lerCorpoOrcamento(Orcamento& orcamento, const Json& corpo) {
   orcamento.clienteId = http::inteiroOpcional(corpo, "cliente_id", 1);
   orcamento.leadNome = http::textoOpcional(corpo, "lead_nome", kCurto);
   auto telefone = http::textoOpcional(corpo, "lead_telefone", 40);
-  orcamento.leadTelefone = telefone ? std::optional(apenasDigitos(*telefone)) : std::nullopt;
+  orcamento.leadTelefone = telefone ? std::optional(clientes::apenasDigitos(*telefone)) : std::nullopt;
   if (orcamento.leadTelefone && orcamento.leadTelefone->empty()) orcamento.leadTelefone.reset();
   orcamento.leadEmail = http::textoOpcional(corpo, "lead_email", kCurto);
   if (orcamento.clienteId) {
@@ -136,7 +130,7 @@ void lerCorpoOrcamento(Orcamento& orcamento, const Json& corpo) {
     recusar("Escolha o cliente ou informe o nome do lead", "cliente_obrigatorio");
   }
   orcamento.categoria = http::textoOpcional(corpo, "categoria", 20).value_or("studio");
-  if (!umDe(kCategorias, orcamento.categoria))
+  if (!umDe(ensaios::kCategorias, orcamento.categoria))
     recusar("Categoria inválida: use studio, externo ou evento.", "categoria_invalida");
   auto titulo = http::textoOpcional(corpo, "titulo", kCurto);
   if (!titulo) recusar("Informe o título", "titulo_obrigatorio");

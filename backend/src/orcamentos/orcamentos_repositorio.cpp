@@ -89,21 +89,21 @@ void lerOpcoes(banco::Conexao& conexao, Orcamento& orcamento) {
 }
 
 void inserirOpcoes(banco::Conexao& conexao, Orcamento& orcamento) {
+  auto inserirOpcao = conexao.preparar(
+      "INSERT INTO orcamento_opcoes (orcamento_id, posicao, nome, pacote_id, fotos_incluidas,"
+      " preco_foto_extra_centavos, total_centavos) VALUES (?, ?, ?, ?, ?, ?, ?)");
+  auto inserirItem = conexao.preparar(
+      "INSERT INTO orcamento_itens (opcao_id, posicao, tipo, descricao, quantidade, valor_unitario_centavos,"
+      " subtotal_centavos) VALUES (?, ?, ?, ?, ?, ?, ?)");
   int posicao = 0;
   for (Opcao& o : orcamento.opcoes) {
-    conexao
-        .preparar(
-            "INSERT INTO orcamento_opcoes (orcamento_id, posicao, nome, pacote_id, fotos_incluidas,"
-            " preco_foto_extra_centavos, total_centavos) VALUES (?, ?, ?, ?, ?, ?, ?)")
+    inserirOpcao.reiniciar()
         .com(orcamento.id, ++posicao, o.nome, o.pacoteId, o.fotosIncluidas, o.precoFotoExtraCentavos, o.totalCentavos)
         .executar();
     o.id = conexao.ultimoIdInserido();
     int posicaoItem = 0;
     for (Item& i : o.itens) {
-      conexao
-          .preparar(
-              "INSERT INTO orcamento_itens (opcao_id, posicao, tipo, descricao, quantidade, valor_unitario_centavos,"
-              " subtotal_centavos) VALUES (?, ?, ?, ?, ?, ?, ?)")
+      inserirItem.reiniciar()
           .com(o.id, ++posicaoItem, i.tipo, i.descricao, i.quantidade, i.valorUnitarioCentavos, i.subtotalCentavos)
           .executar();
       i.id = conexao.ultimoIdInserido();

@@ -1,11 +1,11 @@
 #include "pacotes/pacote_json.hpp"
 
 #include <algorithm>
-#include <array>
 #include <cmath>
 
 #include "comum/campos_json.hpp"
 #include "comum/dinheiro.hpp"
+#include "ensaios/ensaio.hpp"
 
 namespace estudix::pacotes {
 
@@ -15,7 +15,6 @@ using http::Json;
 using http::presente;
 using http::recusar;
 
-constexpr std::array<std::string_view, 3> kCategorias{"studio", "externo", "evento"};
 // Far above any real count of photos.
 constexpr double kMaiorQuantidade = 1e9;
 
@@ -36,7 +35,8 @@ void lerNome(Pacote& pacote, const Json& corpo) {
 
 void lerCategoria(Pacote& pacote, const Json& corpo) {
   auto categoria = http::textoOpcional(corpo, "categoria", 20);
-  if (categoria && std::find(kCategorias.begin(), kCategorias.end(), *categoria) == kCategorias.end())
+  const auto& categorias = ensaios::kCategorias;
+  if (categoria && std::find(categorias.begin(), categorias.end(), *categoria) == categorias.end())
     recusar("Categoria inválida: use studio, externo ou evento.", "categoria_invalida");
   pacote.categoria = std::move(categoria);
 }

@@ -3,6 +3,7 @@
 #include <ctime>
 #include <map>
 
+#include "comum/data_iso.hpp"
 #include "comum/relogio.hpp"
 #include "financeiro/lancamentos_automaticos.hpp"
 
@@ -217,10 +218,7 @@ namespace {
 // The month as a range on `pago_em` (`YYYY-MM-DDTHH:MM:SS`): from its first day to the next month's, so the
 // index answers it; a function of the column would read every order ever synced.
 std::pair<std::string, std::string> limitesDoMes(int ano, int mes) {
-  char inicio[32], fim[32];
-  std::snprintf(inicio, sizeof inicio, "%04d-%02d-01", ano, mes);
-  std::snprintf(fim, sizeof fim, "%04d-%02d-01", mes == 12 ? ano + 1 : ano, mes == 12 ? 1 : mes + 1);
-  return {inicio, fim};
+  return {primeiroDiaDoMes(ano, mes), primeiroDiaDoMes(ano, mes + 1)};
 }
 
 }  // namespace
