@@ -8,9 +8,9 @@ import { mkdtempSync, readFileSync, rmSync } from 'node:fs'
 import { tmpdir } from 'node:os'
 import { join } from 'node:path'
 import ICAL from 'ical.js'
-import { By, capturarTela, esperarElemento, esperarPagina, iniciarHost, invocarNaPagina, until } from '../lib/host.js'
+import { By, capturarTela, esperarElemento, esperarPagina, iniciarHost, until } from '../lib/host.js'
 import { responderDialogos } from '../lib/dialogos.js'
-import { aceitarConfirmacao, clicarBotao, digitar, entrar, esperarSemDialogo, irPara, iniciarPlataforma } from './clientes-ambiente.js'
+import { aceitarConfirmacao, apiPelaPagina, clicarBotao, digitar, entrar, esperarSemDialogo, irPara, iniciarPlataforma } from './clientes-ambiente.js'
 
 describe('agenda', () => {
   const dados = mkdtempSync(join(tmpdir(), 'estudix-e2e-agenda-'))
@@ -43,13 +43,8 @@ describe('agenda', () => {
     await capturarTela(driver, nome)
   }
 
-  // A backend call as the page makes it, with the page's token.
-  async function api(method, path, body = null) {
-    const token = await ctx.driver.executeScript("return localStorage.getItem('estudix.token')")
-    const { ok, valor } = await invocarNaPagina(ctx.driver, 'api_request', { input: { method, path, token, body } })
-    assert.ok(ok, `api_request falhou: ${JSON.stringify(valor)}`)
-    return valor
-  }
+  // A backend call as the page makes it, through the current window (a restart opens a new one).
+  const api = (method, path, body) => apiPelaPagina(ctx.driver, method, path, body)
   async function semana() {
     const { corpo } = await api('GET', `/agendamentos/?de=${ctx.quarta}T00:00:00&ate=${ctx.quarta}T23:59:00`)
     return corpo

@@ -7,8 +7,9 @@ import { createServer } from 'node:http'
 import { createServer as criarServidorTcp } from 'node:net'
 import { tmpdir } from 'node:os'
 import { join } from 'node:path'
+import assert from 'node:assert/strict'
 import { after, before } from 'node:test'
-import { pastaApp, esperarElemento, ORIGEM, By, until } from '../lib/host.js'
+import { pastaApp, esperarElemento, invocarNaPagina, ORIGEM, By, until } from '../lib/host.js'
 import { usarHost } from '../lib/sessao.js'
 
 const pastaBin = process.env.ESTUDIX_BIN_DIR ?? join(pastaApp, '..', 'bin')
@@ -164,11 +165,14 @@ export async function esperarSemDialogo(driver) {
   await driver.wait(async () => (await driver.findElements(By.css('[role="dialog"]'))).length === 0, 10000, 'o diálogo não fechou')
 }
 
+// The signed-in window's session token.
+const tokenDaJanela = (driver) => driver.executeScript("return localStorage.getItem('estudix.token')")
+
 // The backend's JSON API with the signed-in window's token, for setting up what the screens then show.
 export function apiDoEstudio(sessao) {
   let token = null
   return async function api(metodo, caminho, corpo) {
-    token ??= await sessao.driver.executeScript("return localStorage.getItem('estudix.token')")
+    token ??= await tokenDaJanela(sessao.driver)
     const resposta = await fetch(`http://127.0.0.1:8001${caminho}`, {
       method: metodo,
       headers: { Authorization: `Bearer ${token}`, 'Content-Type': 'application/json' },
@@ -179,4 +183,13 @@ export function apiDoEstudio(sessao) {
     if (!resposta.ok) throw new Error(`${metodo} ${caminho}: ${resposta.status} ${await resposta.text()}`)
     return resposta.status === 204 ? null : resposta.json()
   }
+}
+
+// A backend call as the page makes it: through the host's api_request, with the window's token read at each
+// call. Answers api_request's { status, corpo } whatever the status; fails only when the bridge does.
+export async function apiPelaPagina(driver, method, path, body = null) {
+  const token = await tokenDaJanela(driver)
+  const { ok, valor } = await invocarNaPagina(driver, 'api_request', { input: { method, path, token, body } })
+  assert.ok(ok, `api_request ${method} ${path} falhou: ${JSON.stringify(valor)}`)
+  return valor
 }

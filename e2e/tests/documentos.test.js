@@ -9,19 +9,12 @@ import { execFileSync } from 'node:child_process'
 import { copyFileSync, existsSync, mkdirSync, mkdtempSync, readdirSync, rmSync } from 'node:fs'
 import { tmpdir } from 'node:os'
 import { join } from 'node:path'
-import { By, capturarTela, esperarElemento, esperarTexto, invocarNaPagina, pastaArtefatos } from '../lib/host.js'
-import { clicarBotao, digitar, escolher, esperarSemDialogo, irPara, usarEstudioConectado } from './clientes-ambiente.js'
+import { By, capturarTela, esperarElemento, esperarTexto, pastaArtefatos } from '../lib/host.js'
+import { apiPelaPagina, clicarBotao, digitar, escolher, esperarSemDialogo, irPara, usarEstudioConectado } from './clientes-ambiente.js'
 
 const pastaPdf = mkdtempSync(join(tmpdir(), 'estudix-pdf-'))
 mkdirSync(pastaArtefatos, { recursive: true })
 const NOME = 'Ana {{cliente.cpf}} <b>x</b>'
-
-async function api(driver, method, path, body = null) {
-  const token = await driver.executeScript("return localStorage.getItem('estudix.token')")
-  const r = await invocarNaPagina(driver, 'api_request', { input: { method, path, token, body } })
-  assert.ok(r.ok, `api_request ${path} falhou: ${JSON.stringify(r.valor)}`)
-  return r.valor
-}
 
 let impressoes = 0
 // Presses the printout's button and waits for the host's PDF; answers its path. A failure tells what the
@@ -109,18 +102,18 @@ describe('quotes and contracts', () => {
     await clicarBotao(driver, 'Cliente aceitou')
     await esperarElemento(driver, '#or-aceite-opcao')
     const id = /\/orcamentos\/(\d+)/.exec(await driver.getCurrentUrl())[1]
-    const orcamento = await api(driver, 'GET', `/orcamentos/${id}`)
+    const orcamento = await apiPelaPagina(driver, 'GET', `/orcamentos/${id}`)
     await escolher(driver, '#or-aceite-opcao', orcamento.corpo.opcoes[1].id)
     await clicarBotao(driver, 'Confirmar aceite', 'dialogo')
     await esperarTexto(driver, 'Orçamento aceito')
     assert.equal(await driver.findElement(By.css('#or-titulo')).getAttribute('disabled'), 'true')
     estado.orcamentoId = id
 
-    const segundo = await api(driver, 'POST', `/orcamentos/${id}/aceitar`, { opcao_id: null, criar_agendamento: true, hora_inicio: '09:00', duracao_minutos: 60 })
+    const segundo = await apiPelaPagina(driver, 'POST', `/orcamentos/${id}/aceitar`, { opcao_id: null, criar_agendamento: true, hora_inicio: '09:00', duracao_minutos: 60 })
     assert.equal(segundo.status, 409)
-    const ensaios = (await api(driver, 'GET', '/ensaios/')).corpo
+    const ensaios = (await apiPelaPagina(driver, 'GET', '/ensaios/')).corpo
     assert.equal(ensaios.length, 1)
-    const agenda = (await api(driver, 'GET', '/agendamentos/?de=2027-04-18T00:00:00&ate=2027-04-19T00:00:00')).corpo
+    const agenda = (await apiPelaPagina(driver, 'GET', '/agendamentos/?de=2027-04-18T00:00:00&ate=2027-04-19T00:00:00')).corpo
     assert.equal(agenda.length, 1)
     assert.equal(agenda[0].status, 'pendente')
     assert.equal(agenda[0].inicio, '2027-04-18T09:00:00')
@@ -162,32 +155,32 @@ describe('quotes and contracts', () => {
     await clicarBotao(driver, 'Registrar assinatura')
     await clicarBotao(driver, 'Confirmar', 'dialogo')
     await esperarTexto(driver, 'Contrato assinado')
-    const segundo = await api(driver, 'POST', `/contratos/${id}/assinar`, { assinado_por: 'Ana', meio: 'papel', assinado_em: null })
+    const segundo = await apiPelaPagina(driver, 'POST', `/contratos/${id}/assinar`, { assinado_por: 'Ana', meio: 'papel', assinado_em: null })
     assert.equal(segundo.status, 409)
 
-    const contrato = (await api(driver, 'GET', `/contratos/${id}`)).corpo
+    const contrato = (await apiPelaPagina(driver, 'GET', `/contratos/${id}`)).corpo
     const [ano, mes] = contrato.assinado_em.split('-').map(Number)
     const lancamentos = []
     for (let i = 0; i < 4; i++) {
       const m = ((mes - 1 + i) % 12) + 1
       const a = ano + Math.floor((mes - 1 + i) / 12)
-      const lista = (await api(driver, 'GET', `/financeiro/?ano=${a}&mes=${m}`)).corpo
+      const lista = (await apiPelaPagina(driver, 'GET', `/financeiro/?ano=${a}&mes=${m}`)).corpo
       lancamentos.push(...lista.filter((l) => String(l.contrato_id) === id))
     }
     assert.deepEqual(lancamentos.map((l) => l.valor), [300, 233.34, 233.33, 233.33])
-    const agenda = (await api(driver, 'GET', '/agendamentos/?de=2027-04-18T00:00:00&ate=2027-04-19T00:00:00')).corpo
+    const agenda = (await apiPelaPagina(driver, 'GET', '/agendamentos/?de=2027-04-18T00:00:00&ate=2027-04-19T00:00:00')).corpo
     assert.equal(agenda[0].status, 'confirmado')
   })
 
   test('a long contract prints over several A4 pages, each with a margin', async () => {
     const { driver } = sessao
-    const clientes = (await api(driver, 'GET', '/clientes/')).corpo
-    const criado = await api(driver, 'POST', '/contratos/', {
+    const clientes = (await apiPelaPagina(driver, 'GET', '/clientes/')).corpo
+    const criado = await apiPelaPagina(driver, 'POST', '/contratos/', {
       cliente_id: clientes[0].id, modelo_id: null, titulo: 'Casamento longo', categoria: 'externo', data_evento: null,
       local: null, fotos_incluidas: null, valor_total: 5000, sinal_percentual: 30, parcelas_restante: 2, observacoes: null,
     })
     const linhas = Array.from({ length: 250 }, (_, i) => `Cláusula ${i + 1}. As partes combinam o que está escrito nesta linha.`)
-    await api(driver, 'PATCH', `/contratos/${criado.corpo.id}`, { corpo: `CONTRATO LONGO\n${linhas.join('\n')}` })
+    await apiPelaPagina(driver, 'PATCH', `/contratos/${criado.corpo.id}`, { corpo: `CONTRATO LONGO\n${linhas.join('\n')}` })
     await irPara(driver, `/contratos/${criado.corpo.id}/imprimir`, '.folha')
     const arquivo = await imprimir(driver, sessao.host.saida, 'contrato-longo')
     const { paginas } = infoPdf(arquivo)

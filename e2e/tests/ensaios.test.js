@@ -12,7 +12,7 @@ import { join } from 'node:path'
 import { until } from 'selenium-webdriver'
 import { By, capturarTela, pastaApp } from '../lib/host.js'
 import { responderDialogos } from '../lib/dialogos.js'
-import { aceitarConfirmacao, clicarBotao, digitar, esperarSemDialogo, irPara, usarEstudioConectado } from './clientes-ambiente.js'
+import { aceitarConfirmacao, apiDoEstudio, clicarBotao, digitar, esperarSemDialogo, irPara, usarEstudioConectado } from './clientes-ambiente.js'
 
 const pastaBin = process.env.ESTUDIX_BIN_DIR ?? join(pastaApp, '..', 'bin')
 const hash = (arquivo) => createHash('sha256').update(readFileSync(arquivo)).digest('hex')
@@ -39,17 +39,8 @@ function gerarCartao() {
 
 describe('sessions and their photos', () => {
   const { sessao } = usarEstudioConectado()
-  const estado = { cartao: null, hashes: {}, token: null }
-
-  async function api(metodo, caminho, corpo) {
-    const resposta = await fetch(`http://127.0.0.1:8001${caminho}`, {
-      method: metodo,
-      headers: { Authorization: `Bearer ${estado.token}`, 'Content-Type': 'application/json' },
-      body: corpo ? JSON.stringify(corpo) : undefined,
-    })
-    assert.ok(resposta.ok, `${metodo} ${caminho}: ${resposta.status}`)
-    return resposta.status === 204 ? null : resposta.json()
-  }
+  const estado = { cartao: null, hashes: {} }
+  const api = apiDoEstudio(sessao)
 
   const textoDe = (driver, seletor) =>
     driver.executeScript('return document.querySelector(arguments[0])?.textContent.replace(/\\s+/g, " ").trim() ?? null', seletor)
@@ -80,7 +71,6 @@ describe('sessions and their photos', () => {
 
   test('creates a session in three steps with a package', async () => {
     const { driver } = sessao
-    estado.token = await driver.executeScript("return localStorage.getItem('estudix.token')")
     await api('POST', '/pacotes/', { nome: 'Essencial', categoria: 'studio', fotos_incluidas: 20, preco: 800.5, preco_foto_extra: 25 })
     await irPara(driver, '/ensaios', '#en-busca')
     await clicarBotao(driver, 'Novo ensaio')

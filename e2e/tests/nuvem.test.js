@@ -9,7 +9,7 @@ import { mkdtempSync, readFileSync, readdirSync, rmSync } from 'node:fs'
 import { tmpdir } from 'node:os'
 import { join } from 'node:path'
 import { By, capturarTela, esperarElemento, esperarPagina, esperarTexto, iniciarHost, until } from '../lib/host.js'
-import { entrar, iniciarPlataforma, irPara } from './clientes-ambiente.js'
+import { apiDoEstudio, entrar, iniciarPlataforma, irPara } from './clientes-ambiente.js'
 
 const sha256 = (arquivo) => createHash('sha256').update(readFileSync(arquivo)).digest('hex')
 
@@ -54,17 +54,7 @@ describe('sessions from another computer', () => {
       // A folder that signed in before opens on the application; a new one on the login screen.
       const pronta = await host.driver.wait(until.elementLocated(By.css('#login-email, nav')), 20000, 'a tela inicial não abriu')
       if ((await pronta.getAttribute('id')) === 'login-email') await entrar(host.driver, estado.plataforma.conta)
-      const token = await host.driver.executeScript("return localStorage.getItem('estudix.token')")
-      const api = async (metodo, caminho, corpoJson) => {
-        const resposta = await fetch(`http://127.0.0.1:8001${caminho}`, {
-          method: metodo,
-          headers: { Authorization: `Bearer ${token}`, 'Content-Type': 'application/json' },
-          body: corpoJson ? JSON.stringify(corpoJson) : undefined,
-        })
-        assert.ok(resposta.ok, `${metodo} ${caminho}: ${resposta.status} ${await resposta.clone().text()}`)
-        return resposta.json()
-      }
-      await corpo(host.driver, api)
+      await corpo(host.driver, apiDoEstudio(host))
     } finally {
       await host.encerrar()
     }

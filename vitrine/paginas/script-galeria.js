@@ -31,7 +31,16 @@
 
   function fotos(n) { return n + (n === 1 ? ' foto' : ' fotos') }
 
-  function desenhar() {
+  // The photo's buttons (its tile's and its viewer's) say whether it is in the cart.
+  function marcar(botoes) {
+    for (var i = 0; i < botoes.length; i++) {
+      var dentro = escolhidas.indexOf(botoes[i].dataset.escolher) >= 0
+      botoes[i].setAttribute('aria-pressed', dentro ? 'true' : 'false')
+      botoes[i].textContent = dentro ? botoes[i].dataset.tirar : botoes[i].dataset.por
+    }
+  }
+
+  function desenharBarra() {
     var n = escolhidas.length
     if (modo === 'pacote') {
       var extras = Math.max(0, n - incluidas)
@@ -43,12 +52,6 @@
     }
     campo.value = escolhidas.join(',')
     finalizar.disabled = n === 0
-    var botoes = document.querySelectorAll('[data-escolher]')
-    for (var i = 0; i < botoes.length; i++) {
-      var dentro = escolhidas.indexOf(botoes[i].dataset.escolher) >= 0
-      botoes[i].setAttribute('aria-pressed', dentro ? 'true' : 'false')
-      botoes[i].textContent = dentro ? botoes[i].dataset.tirar : botoes[i].dataset.por
-    }
   }
 
   function alternar(id) {
@@ -63,7 +66,8 @@
       escolhidas.push(id)
     }
     sessionStorage.setItem(chave, JSON.stringify(escolhidas))
-    desenhar()
+    desenharBarra()
+    marcar(document.querySelectorAll('[data-escolher="' + id + '"]'))
   }
 
   document.addEventListener('click', function (evento) {
@@ -72,5 +76,6 @@
     evento.preventDefault()
     alternar(botao.dataset.escolher)
   })
-  desenhar()
+  desenharBarra()
+  marcar(document.querySelectorAll('[data-escolher]'))
 })()

@@ -263,9 +263,9 @@ DELETE FROM arquivos WHERE conta_id = ?1 AND sha256 NOT IN usados RETURNING sha2
     std::vector<std::string> hashes;
     while (esquecidos.proximaLinha()) hashes.push_back(esquecidos.texto(0));
     std::vector<std::string> semDono;
+    auto outro = conexao.preparar("SELECT 1 FROM arquivos WHERE sha256 = ? LIMIT 1");
     for (auto& hash : hashes) {
-      auto outro = conexao.preparar("SELECT 1 FROM arquivos WHERE sha256 = ? LIMIT 1");
-      outro.com(hash);
+      outro.reiniciar().com(hash);
       if (!outro.proximaLinha()) semDono.push_back(std::move(hash));
     }
     return semDono;

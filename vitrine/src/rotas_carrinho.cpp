@@ -127,7 +127,7 @@ class PaginasDoCarrinho {
   EscolhaPedida escolhaPedida(const std::string& slug, const std::string& lista) {
     auto galeria = c_.galerias.porSlug(slug);
     const auto modo = galeria ? galeria->modoVenda() : std::string("avulso");
-    EscolhaPedida pedido{galeriaParaVenda(c_, slug, modo == "pacote" ? "pacote" : "avulso"), {}, {}};
+    EscolhaPedida pedido{galeriaParaVenda(c_, std::move(galeria), modo == "pacote" ? "pacote" : "avulso"), {}, {}};
     pedido.fotos = c_.galerias.fotos(pedido.galeria);
     auto ids = idsDaLista(lista);
     if (ids.empty()) return pedido;

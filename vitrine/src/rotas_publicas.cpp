@@ -227,13 +227,19 @@ class PaginasPublicas {
     return std::nullopt;
   }
 
+  // Whether somebody already made a live package gallery's one choice: a query, asked once per page.
+  bool selecaoJaFeita(const GaleriaAberta& aberta) {
+    return aberta.galeria.modoVenda() == "pacote" && aberta.situacao == kNoAr && c_.pedidos &&
+           c_.pedidos->selecaoFeita(aberta.galeria.id, segundosDesdeEpoca());
+  }
+
   // Whether the page offers buying: the gallery is on sale, its account takes payments and, for a package,
   // nobody has made the gallery's one choice yet.
-  bool vendeAgora(const GaleriaAberta& aberta) {
+  bool vendeAgora(const GaleriaAberta& aberta, bool selecaoFeita) {
     const auto modo = aberta.galeria.modoVenda();
     if ((modo != "avulso" && modo != "pacote") || aberta.situacao != kNoAr) return false;
     if (!aberta.conta.vendasAtivas || !c_.pagamento || !c_.pedidos) return false;
-    return modo != "pacote" || !c_.pedidos->selecaoFeita(aberta.galeria.id, segundosDesdeEpoca());
+    return !selecaoFeita;
   }
 
   bool temAcesso(const Request& requisicao, const GaleriaAberta& aberta) {
@@ -283,7 +289,8 @@ class PaginasPublicas {
     std::string numero = http::aparar(requisicao.get_param_value("numero"));
     std::string base = endereco(g);
     std::string grade;
-    const bool vende = vendeAgora(aberta);
+    const bool selecaoFeita = selecaoJaFeita(aberta);
+    const bool vende = vendeAgora(aberta, selecaoFeita);
     const bool pacote = g.modoVenda() == "pacote";
     std::string botao;
     if (vende) {
@@ -340,7 +347,7 @@ class PaginasPublicas {
     if (vende) {
       valores["carrinho"] = barraDoCarrinho(g, base);
       valores["script"] = "<script src=\"/estatico/galeria.js\" defer></script>";
-    } else if (pacote && aberta.situacao == kNoAr && c_.pedidos && c_.pedidos->selecaoFeita(g.id, segundosDesdeEpoca())) {
+    } else if (selecaoFeita) {
       valores["aviso"] = "<div class=\"aviso\" id=\"aviso-selecao\">A seleção desta galeria já foi feita. Se precisar "
                          "mudar alguma foto, fale com o fotógrafo.</div>";
     }

@@ -12,7 +12,10 @@ namespace estudix::vitrine {
 using http::ErroHttp;
 
 Galeria galeriaParaVenda(ContextoVitrine& c, std::string_view slug, std::string_view modo) {
-  auto galeria = c.galerias.porSlug(slug);
+  return galeriaParaVenda(c, c.galerias.porSlug(slug), modo);
+}
+
+Galeria galeriaParaVenda(ContextoVitrine& c, std::optional<Galeria> galeria, std::string_view modo) {
   if (!galeria || !galeria->publicada()) throw ErroHttp(404, "Galeria não encontrada.", "galeria_nao_encontrada");
   auto conta = c.galerias.situacaoDaConta(galeria->contaId);
   if (conta.status != "ATIVA") throw ErroHttp(404, "Galeria não encontrada.", "galeria_nao_encontrada");
@@ -21,7 +24,7 @@ Galeria galeriaParaVenda(ContextoVitrine& c, std::string_view slug, std::string_
   if (!conta.vendasAtivas || !c.pagamento)
     throw ErroHttp(409, "Este estúdio não está recebendo pagamentos.", "vendas_inativas");
   if (galeria->modoVenda() != modo) throw ErroHttp(409, "Esta galeria não vende assim.", "modo_diferente");
-  return *galeria;
+  return std::move(*galeria);
 }
 
 std::int64_t centavosDaGaleria(const Galeria& galeria, const char* campo, std::int64_t padrao) {

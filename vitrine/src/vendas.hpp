@@ -28,6 +28,8 @@ struct PedidoAberto {
 
 // A gallery that sells now in `modo`: 404 as its page, 409 `galeria_fechada`, `vendas_inativas`, `modo_diferente`.
 Galeria galeriaParaVenda(ContextoVitrine& contexto, std::string_view slug, std::string_view modo);
+// The same checks on a gallery the caller already read by its slug (nothing when the slug matched none).
+Galeria galeriaParaVenda(ContextoVitrine& contexto, std::optional<Galeria> galeria, std::string_view modo);
 
 std::int64_t centavosDaGaleria(const Galeria& galeria, const char* campo, std::int64_t padrao = -1);
 bool temPrecoExtra(const Galeria& galeria);

@@ -23,33 +23,30 @@ namespace {
 struct Argumentos {
   bool automacao = false;
   std::optional<std::filesystem::path> dialogos_de_teste;
+  std::optional<std::string> impressao_em_pdf;
 };
 
-// Automation is accepted only the way WebKitWebDriver starts the host: with "--automation". The tests'
-// dialog answers are honoured only together with it, so no ordinary start can skip a real dialog.
+// Automation is accepted only the way WebKitWebDriver starts the host: with "--automation". The tests' dialog
+// answers (`--dialogos-de-teste=<arquivo>`) and straight-to-PDF printing (`--imprimir-em-pdf=<pasta>`) are
+// honoured only together with it, so no ordinary start can skip a real dialog or the system's print dialog.
 Argumentos ler_argumentos(int argc, char** argv) {
   constexpr std::string_view kDialogos = "--dialogos-de-teste=";
+  constexpr std::string_view kImpressao = "--imprimir-em-pdf=";
   Argumentos argumentos;
   std::optional<std::filesystem::path> dialogos;
+  std::optional<std::string> impressao;
   for (int i = 1; i < argc; ++i) {
     const std::string_view argumento(argv[i]);
     if (argumento == "--automation") argumentos.automacao = true;
     if (argumento.starts_with(kDialogos)) dialogos = std::filesystem::path(argumento.substr(kDialogos.size()));
+    if (!impressao && argumento.starts_with(kImpressao) && argumento.size() > kImpressao.size())
+      impressao = std::string(argumento.substr(kImpressao.size()));
   }
-  if (argumentos.automacao) argumentos.dialogos_de_teste = dialogos;
+  if (argumentos.automacao) {
+    argumentos.dialogos_de_teste = dialogos;
+    argumentos.impressao_em_pdf = impressao;
+  }
   return argumentos;
-}
-
-// Tests print straight to PDF files: `--imprimir-em-pdf=<pasta>`, honoured only together with --automation,
-// so a user's window always prints through the system's dialog.
-std::optional<std::string> pasta_de_impressao_pedida(int argc, char** argv) {
-  constexpr std::string_view prefixo = "--imprimir-em-pdf=";
-  for (int i = 1; i < argc; ++i) {
-    const std::string_view argumento(argv[i]);
-    if (argumento.starts_with(prefixo) && argumento.size() > prefixo.size())
-      return std::string(argumento.substr(prefixo.size()));
-  }
-  return std::nullopt;
 }
 
 }  // namespace
@@ -67,7 +64,7 @@ void run(int argc, char** argv) {
   const auto argumentos = ler_argumentos(argc, argv);
   auto configuracao = aplicacao::construir_configuracao_em_thread_propria(argumentos.automacao);
   configuracao.dialogos_de_teste = argumentos.dialogos_de_teste;
-  if (configuracao.automacao) configuracao.impressao_em_pdf = pasta_de_impressao_pedida(argc, argv);
+  configuracao.impressao_em_pdf = argumentos.impressao_em_pdf;
 
   std::unique_ptr<shell::Shell> aplicativo;
   try {
