@@ -6,6 +6,7 @@
 #include "comum/campos_json.hpp"
 #include "rota_de_metodo.hpp"
 #include "comum/relogio.hpp"
+#include "endereco_cliente.hpp"
 #include "envio_arquivo.hpp"
 #include "formulario.hpp"
 #include "galeria_json.hpp"
@@ -148,15 +149,17 @@ class PaginasPublicas {
       return portao(requisicao, resposta, *aberta, 403, "Não foi possível confirmar o envio. Tente de novo.");
     }
     std::string chave = "galeria:" + std::to_string(aberta->galeria.id);
+    const std::string enderecoCliente = enderecoDoCliente(requisicao, c_.proxyConfiavel);
     auto agora = segundosDesdeEpoca();
-    if (auto espera = c_.limite.esperaNecessaria(chave, requisicao.remote_addr, agora)) {
+    // Counted before the code is compared, as a sign-in is, and forgiven below when it was right: guesses
+    // sent at once cannot all pass the check before any of them is counted.
+    if (auto espera = c_.limite.reservarTentativa(chave, enderecoCliente, agora)) {
       resposta.set_header("Retry-After", std::to_string(*espera));
       return portao(requisicao, resposta, *aberta, 429, "Muitas tentativas. Aguarde alguns minutos e tente de novo.");
     }
     if (!codigoConfere(aberta->galeria.codigoAcesso.value_or(""), campo(campos, "codigo"))) {
-      c_.limite.registrarFalha(chave, requisicao.remote_addr, agora);
       c_.registro.aviso("código de acesso errado na galeria " + std::to_string(aberta->galeria.id) + " de " +
-                        requisicao.remote_addr);
+                        enderecoCliente);
       return portao(requisicao, resposta, *aberta, 403, "Código incorreto.");
     }
     c_.limite.esquecerFalhasDoEmail(chave);

@@ -28,6 +28,7 @@ httplib::Headers NavegadorEmTeste::cabecalhos() const {
   std::string cookie;
   for (const auto& [nome, valor] : cookies_) cookie += (cookie.empty() ? "" : "; ") + nome + "=" + valor;
   if (!cookie.empty()) cabecalhos.emplace("Cookie", cookie);
+  if (!encaminhadoDe_.empty()) cabecalhos.emplace("X-Forwarded-For", encaminhadoDe_);
   return cabecalhos;
 }
 

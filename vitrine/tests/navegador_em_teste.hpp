@@ -20,6 +20,8 @@ class NavegadorEmTeste {
   // Posts the fields with the last page's CSRF value (unless `campos` carries its own).
   httplib::Result enviar(const std::string& caminho, httplib::Params campos);
   const std::string& csrf() const { return csrf_; }
+  // From now on the requests come as the trusted proxy passes them on: from `endereco`, in X-Forwarded-For.
+  void chegarPeloProxyDe(std::string endereco) { encaminhadoDe_ = std::move(endereco); }
 
  private:
   httplib::Headers cabecalhos() const;
@@ -29,6 +31,7 @@ class NavegadorEmTeste {
   httplib::Client cliente_;
   std::map<std::string, std::string> cookies_;
   std::string csrf_;
+  std::string encaminhadoDe_;
 };
 
 bool contem(const std::string& texto, const std::string& trecho);

@@ -4,6 +4,7 @@
 #include <zlib.h>
 
 #include <regex>
+#include <vector>
 
 #include "galeria_em_teste.hpp"
 #include "navegador_em_teste.hpp"
@@ -167,6 +168,27 @@ TEST_F(PaginasDaVitrine, EntregaPedeOCodigoLimitaTentativasEDaOZip) {
   EXPECT_EQ(limitado->status, 429);
   EXPECT_FALSE(limitado->get_header_value("Retry-After").empty());
   EXPECT_EQ(outro.abrir(endereco + "/fotos.zip")->status, 403);
+}
+
+TEST(PaginasAtrasDoProxy, CadaVisitanteContaSoOsSeusCodigosErrados) {
+  VitrineEmTeste vitrine({"--proxy-confiavel", "127.0.0.1"});
+  ContaEmTeste ana{vitrine, "ana@estudio.com.br"};
+  std::vector<Json> galerias;
+  for (int i = 0; i < 5; ++i) galerias.push_back(ana.publicar(ana.criarGaleria(), fotosDeTeste(1), "entrega"));
+  // Twenty visitors, each behind the proxy with an address of its own, mistype one code each: four a gallery,
+  // under the gallery's own limit. Counted by the proxy's address they would reach the per-address limit.
+  for (int i = 0; i < 20; ++i) {
+    NavegadorEmTeste visitante(vitrine.servidor);
+    visitante.chegarPeloProxyDe("203.0.113." + std::to_string(i + 1));
+    std::string endereco = caminhoDe(galerias[i % 5]);
+    ASSERT_EQ(visitante.abrir(endereco)->status, 200);
+    EXPECT_EQ(visitante.enviar(endereco + "/acesso", {{"codigo", "ERRADO12"}})->status, 403);
+  }
+  NavegadorEmTeste cliente(vitrine.servidor);
+  cliente.chegarPeloProxyDe("198.51.100.7");
+  std::string endereco = caminhoDe(galerias[0]);
+  cliente.abrir(endereco);
+  EXPECT_EQ(cliente.enviar(endereco + "/acesso", {{"codigo", galerias[0].at("codigo_acesso")}})->status, 303);
 }
 
 }  // namespace

@@ -56,8 +56,19 @@ class ServidorEmTeste {
 
 // A server with its own data folder, as most tests want it.
 struct VitrineEmTeste {
+  VitrineEmTeste() : VitrineEmTeste(std::vector<std::string>{}) {}
+  // `maisOpcoes` go to `servir` after the simulated payments.
+  explicit VitrineEmTeste(std::vector<std::string> maisOpcoes)
+      : servidor(pasta.caminho(), comPagamentoSimulado(std::move(maisOpcoes))) {}
+
   PastaTemporaria pasta;
-  ServidorEmTeste servidor{pasta.caminho(), {"--pagamento", "simulado"}};
+  ServidorEmTeste servidor;
+
+ private:
+  static std::vector<std::string> comPagamentoSimulado(std::vector<std::string> opcoes) {
+    opcoes.insert(opcoes.begin(), {"--pagamento", "simulado"});
+    return opcoes;
+  }
 };
 
 // Creates an account through the command line and fails the test when it does not succeed.
