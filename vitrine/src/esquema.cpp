@@ -155,6 +155,12 @@ CREATE TABLE cobrancas_simuladas (
   estado TEXT NOT NULL CHECK (estado IN ('pendente', 'aprovada', 'recusada', 'estornada'))
 );
 )SQL"},
+    // Lookups that cross every account: whether any account still holds a file (when one forgets it), and an
+    // account's orders (its panel, and the files its orders keep alive).
+    {5, R"SQL(
+CREATE INDEX arquivos_por_hash ON arquivos(sha256);
+CREATE INDEX pedidos_por_conta ON pedidos(conta_id, id);
+)SQL"},
 };
 
 }  // namespace
