@@ -18,7 +18,7 @@ namespace estudix::backend {
 
 namespace {
 
-constexpr std::array<banco::Migracao, 15> kMigracoes{{
+constexpr std::array<banco::Migracao, 16> kMigracoes{{
     // The studio profile: a single row, created by the first save.
     {1, R"sql(
       CREATE TABLE estudio (
@@ -49,6 +49,22 @@ constexpr std::array<banco::Migracao, 15> kMigracoes{{
     {13, pedidos::kEsquemaPedidos},
     {14, nuvem::kEsquemaNuvem},
     {15, pedidos::kIndicesResumoPedidos},
+    // Indexes for what runs per row or on every start page, so none of it reads a table that grows with the
+    // years: a deleted photo leaving the cover of its session (once per photo when a session goes); the
+    // sessions by stage and those with unmarked photos; future sessions and whether a signed contract covers
+    // them; the contracts and quotes still open or decided lately; the confirmed sessions still to close.
+    {16, R"sql(
+      CREATE INDEX ensaios_por_capa ON ensaios (capa_foto_id) WHERE capa_foto_id IS NOT NULL;
+      CREATE INDEX ensaios_por_status ON ensaios (status);
+      CREATE INDEX ensaios_por_data_sessao ON ensaios (data_sessao);
+      CREATE INDEX fotos_sem_marca_por_ensaio ON fotos (ensaio_id) WHERE status = 'importada';
+      CREATE INDEX contratos_por_ensaio ON contratos (ensaio_id) WHERE ensaio_id IS NOT NULL;
+      CREATE INDEX contratos_por_status ON contratos (status, assinado_em);
+      CREATE INDEX orcamentos_por_validade ON orcamentos (status, valido_ate);
+      CREATE INDEX orcamentos_por_aceite ON orcamentos (status, aceito_em);
+      CREATE INDEX orcamentos_por_recusa ON orcamentos (status, recusado_em);
+      CREATE INDEX sessoes_a_fechar ON agendamentos (fim) WHERE tipo = 'sessao' AND status = 'confirmado';
+    )sql"},
 }};
 
 }  // namespace
