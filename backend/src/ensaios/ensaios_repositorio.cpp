@@ -74,9 +74,11 @@ std::vector<Ensaio> listarEmAndamento(banco::Conexao& conexao, int limite) {
 }
 
 Resumo resumirEnsaios(banco::Conexao& conexao) {
+  // Only the stages counted, found by the status index: delivered and archived sessions pile up over the years.
   auto comando = conexao.preparar(
       "SELECT COALESCE(SUM(status = 'rascunho'), 0), COALESCE(SUM(status IN ('fotos_importadas', 'em_edicao')), 0),"
-      " COALESCE(SUM(status = 'publicado'), 0), COALESCE(SUM(status = 'selecao_feita'), 0) FROM ensaios");
+      " COALESCE(SUM(status = 'publicado'), 0), COALESCE(SUM(status = 'selecao_feita'), 0) FROM ensaios"
+      " WHERE status IN ('rascunho', 'fotos_importadas', 'em_edicao', 'publicado', 'selecao_feita')");
   comando.proximaLinha();
   return Resumo{comando.inteiro(0), comando.inteiro(1), comando.inteiro(2), comando.inteiro(3)};
 }
