@@ -48,11 +48,14 @@ void lancarPagamentosDoContrato(banco::Conexao& conexao, const Contrato& contrat
 }
 
 std::int64_t ensaiosFuturosSemContrato(banco::Conexao& conexao, const std::string& hoje) {
+  // A signed contract covers a session by its own id or by its quote's: one lookup each, on the contracts'
+  // session and quote indexes (one OR of the two would read every signed contract per session).
   auto comando = conexao.preparar(R"sql(
     SELECT COUNT(*) FROM ensaios AS e
     WHERE e.data_sessao >= ?1 AND e.status <> 'arquivado'
-      AND NOT EXISTS (SELECT 1 FROM contratos AS k WHERE k.status = 'assinado'
-                        AND (k.ensaio_id = e.id OR (e.orcamento_id IS NOT NULL AND k.orcamento_id = e.orcamento_id)))
+      AND NOT EXISTS (SELECT 1 FROM contratos AS k WHERE k.ensaio_id = e.id AND k.status = 'assinado')
+      AND NOT EXISTS (SELECT 1 FROM contratos AS k WHERE e.orcamento_id IS NOT NULL
+                        AND k.orcamento_id = e.orcamento_id AND k.status = 'assinado')
   )sql");
   comando.com(hoje);
   comando.proximaLinha();
