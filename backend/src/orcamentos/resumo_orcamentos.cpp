@@ -7,7 +7,9 @@
 namespace estudix::orcamentos {
 
 http::Json resumoOrcamentos(banco::Conexao& conexao, const std::string& hoje) {
-  // A sent quote past its validity is no longer awaiting an answer: it shows as expired.
+  // A sent quote past its validity is no longer awaiting an answer: it shows as expired. The WHERE keeps to
+  // the rows the counts can take (this month is within the last 90 days), each term a search on a status index,
+  // so the quotes expired or decided long ago are never read.
   auto comando = conexao.preparar(R"sql(
     SELECT
       COUNT(*) FILTER (WHERE status = 'enviado' AND (valido_ate IS NULL OR valido_ate >= ?1)),
@@ -18,6 +20,9 @@ http::Json resumoOrcamentos(banco::Conexao& conexao, const std::string& hoje) {
       COUNT(*) FILTER (WHERE status = 'recusado' AND substr(recusado_em, 1, 10) > date(?1, '-90 days')),
       COUNT(*) FILTER (WHERE status = 'enviado' AND valido_ate BETWEEN ?1 AND date(?1, '+7 days'))
     FROM orcamentos
+    WHERE (status = 'enviado' AND valido_ate IS NULL) OR (status = 'enviado' AND valido_ate >= ?1)
+       OR (status = 'aceito' AND aceito_em > date(?1, '-90 days'))
+       OR (status = 'recusado' AND recusado_em > date(?1, '-90 days'))
   )sql");
   comando.com(hoje);
   comando.proximaLinha();
