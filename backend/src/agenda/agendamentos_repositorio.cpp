@@ -58,10 +58,13 @@ int contar(banco::Conexao& conexao, std::string_view sql, const T&... valores) {
 
 }  // namespace
 
+// An appointment ends on the day it starts (the table checks it), so one that ends after a moment starts on that
+// moment's day or later: with that lower bound on `inicio` the index reads the window, not every earlier one.
 std::vector<Agendamento> listarAgendamentos(banco::Conexao& conexao, const DataHoraLocal& de,
                                             const DataHoraLocal& ate) {
-  auto comando = conexao.preparar(std::string(kSelecao) + "WHERE a.inicio < ? AND a.fim > ? ORDER BY a.inicio, a.id");
-  comando.com(ate.texto(), de.texto());
+  auto comando = conexao.preparar(std::string(kSelecao) +
+                                  "WHERE a.inicio < ? AND a.inicio >= ? AND a.fim > ? ORDER BY a.inicio, a.id");
+  comando.com(ate.texto(), de.textoData(), de.texto());
   return lerTodas(comando);
 }
 
@@ -76,9 +79,9 @@ std::vector<Agendamento> proximosDias(banco::Conexao& conexao, const DataHoraLoc
 std::vector<Agendamento> conflitos(banco::Conexao& conexao, const DataHoraLocal& inicio, const DataHoraLocal& fim,
                                    std::optional<std::int64_t> ignorar) {
   auto comando = conexao.preparar(std::string(kSelecao) +
-                                  "WHERE a.inicio < ? AND a.fim > ? AND a.status <> 'cancelado' "
+                                  "WHERE a.inicio < ? AND a.inicio >= ? AND a.fim > ? AND a.status <> 'cancelado' "
                                   "AND a.id IS NOT ? ORDER BY a.inicio, a.id");
-  comando.com(fim.texto(), inicio.texto(), ignorar);
+  comando.com(fim.texto(), inicio.textoData(), inicio.texto(), ignorar);
   return lerTodas(comando);
 }
 
