@@ -206,11 +206,13 @@ Json registros(banco::Conexao& conexao, const std::string& onde, const auto&... 
 }  // namespace
 
 Json listar(banco::Conexao& conexao, const Filtro& filtro) {
-  // Bounds on the local day: `pago_em` is `YYYY-MM-DDTHH:MM:SS`, so its first ten characters are the day.
-  return registros(conexao,
-                   "(?1 IS NULL OR substr(p.pago_em, 1, 10) >= ?1) AND (?2 IS NULL OR substr(p.pago_em, 1, 10) <= ?2) "
-                   "AND (?3 IS NULL OR p.ensaio_ref = ?3)",
-                   filtro.de, filtro.ate, filtro.ensaioId);
+  // Bounds on the local day as a range on `pago_em` (`YYYY-MM-DDTHH:MM:SS`): from the first day to the day after
+  // the last, so the index reads only those days. A filter not given stays as its value being null, so every
+  // value binds the same way; a filter written "null or compare" could not use the index.
+  std::string onde = filtro.de ? "p.pago_em >= ?1" : "?1 IS NULL";
+  onde += filtro.ate ? " AND p.pago_em < date(?2, '+1 day')" : " AND ?2 IS NULL";
+  onde += filtro.ensaioId ? " AND p.ensaio_ref = ?3" : " AND ?3 IS NULL";
+  return registros(conexao, onde, filtro.de, filtro.ate, filtro.ensaioId);
 }
 
 namespace {
