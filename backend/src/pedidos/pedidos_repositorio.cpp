@@ -49,6 +49,14 @@ const std::string kFotoDoItem =
 const std::string kEnsaioDoPedido = "(SELECT f.ensaio_id FROM itens_pedido i JOIN fotos f ON f.id = " + kFotoDoItem +
                                     " WHERE i.pedido_id = p.id ORDER BY i.posicao LIMIT 1)";
 
+// The orders that hold a photo of the session `?3`, by the id it was published with or the one it had on the
+// computer it was brought from: a superset of those whose session it is, found on the photo indexes, so the
+// session's sales read its own orders instead of working out the session of every order.
+const std::string kPedidosComFotoDoEnsaio =
+    "p.id IN (SELECT i.pedido_id FROM fotos f JOIN itens_pedido i ON i.foto_id_desktop = f.id WHERE f.ensaio_id = ?3 "
+    "UNION SELECT i.pedido_id FROM fotos f JOIN fotos_nuvem n ON n.foto_id = f.id "
+    "JOIN itens_pedido i ON i.foto_id_desktop = n.foto_id_origem WHERE f.ensaio_id = ?3)";
+
 // The statements a page runs per order, prepared once per page: a first sync runs them thousands of times.
 struct ComandosDaPagina {
   explicit ComandosDaPagina(banco::Conexao& c)
@@ -211,7 +219,7 @@ Json listar(banco::Conexao& conexao, const Filtro& filtro) {
   // value binds the same way; a filter written "null or compare" could not use the index.
   std::string onde = filtro.de ? "p.pago_em >= ?1" : "?1 IS NULL";
   onde += filtro.ate ? " AND p.pago_em < date(?2, '+1 day')" : " AND ?2 IS NULL";
-  onde += filtro.ensaioId ? " AND p.ensaio_ref = ?3" : " AND ?3 IS NULL";
+  onde += filtro.ensaioId ? " AND " + kPedidosComFotoDoEnsaio + " AND p.ensaio_ref = ?3" : " AND ?3 IS NULL";
   return registros(conexao, onde, filtro.de, filtro.ate, filtro.ensaioId);
 }
 
