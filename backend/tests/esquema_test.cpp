@@ -13,12 +13,7 @@ namespace estudix::backend {
 namespace {
 
 std::string planoDe(banco::Banco& banco, const std::string& sql) {
-  return banco.ler([&](banco::Conexao& conexao) {
-    auto plano = conexao.preparar("EXPLAIN QUERY PLAN " + sql);
-    std::string texto;
-    while (plano.proximaLinha()) texto += plano.texto(3) + "\n";
-    return texto;
-  });
+  return banco.ler([&](banco::Conexao& conexao) { return banco::planoDaConsulta(conexao, sql); });
 }
 
 TEST(EsquemaDoEstudio, ConsultasFrequentesNaoLeemTabelasInteiras) {

@@ -8,6 +8,13 @@ int versaoDoEsquema(Conexao& conexao) {
   return static_cast<int>(comando.inteiro(0));
 }
 
+std::string planoDaConsulta(Conexao& conexao, std::string_view sql) {
+  auto plano = conexao.preparar("EXPLAIN QUERY PLAN " + std::string(sql));
+  std::string texto;
+  while (plano.proximaLinha()) texto += plano.texto(3) + "\n";
+  return texto;
+}
+
 void migrar(Conexao& conexao, std::span<const Migracao> migracoes) {
   for (std::size_t i = 0; i < migracoes.size(); ++i) {
     if (migracoes[i].versao != static_cast<int>(i) + 1)
