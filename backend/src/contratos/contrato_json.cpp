@@ -1,12 +1,11 @@
 #include "contratos/contrato_json.hpp"
 
-#include <algorithm>
 
 #include "comum/data_iso.hpp"
 #include "comum/campos_json.hpp"
 #include "comum/dinheiro.hpp"
 #include "comum/relogio.hpp"
-#include "ensaios/ensaio.hpp"
+#include "ensaios/criacao_ensaio.hpp"
 
 namespace estudix::contratos {
 
@@ -21,9 +20,7 @@ constexpr std::size_t kTextoMaximo = 200000;
 
 std::optional<std::string> categoriaOpcional(const Json& corpo) {
   auto categoria = http::textoOpcional(corpo, "categoria", 20);
-  const auto& categorias = ensaios::kCategorias;
-  if (categoria && std::find(categorias.begin(), categorias.end(), *categoria) == categorias.end())
-    recusar("Categoria inválida: use studio, externo ou evento.", "categoria_invalida");
+  if (categoria) ensaios::exigirCategoria(*categoria);
   return categoria;
 }
 

@@ -46,6 +46,10 @@ std::optional<std::string> limpo(const std::optional<std::string>& texto) {
 
 }  // namespace
 
+void exigirCategoria(std::string_view categoria) {
+  if (!categoriaConhecida(categoria)) recusar("Categoria inválida: use studio, externo ou evento.", "categoria_invalida");
+}
+
 std::string_view modoPadrao(std::string_view categoria) { return categoria == "evento" ? "avulso" : "pacote"; }
 
 void validarVenda(Venda& venda) {
@@ -63,8 +67,7 @@ void validarVenda(Venda& venda) {
 std::int64_t criarEnsaio(banco::Conexao& conexao, const NovoEnsaio& dados) {
   const std::string titulo = http::aparar(dados.titulo);
   if (titulo.empty()) recusar("Informe o título", "titulo_obrigatorio");
-  if (!umDe(kCategorias, dados.categoria))
-    recusar("Categoria inválida: use studio, externo ou evento.", "categoria_invalida");
+  exigirCategoria(dados.categoria);
   Venda venda{
       .modo = dados.modoVenda && !dados.modoVenda->empty() ? *dados.modoVenda
                                                            : std::string(modoPadrao(dados.categoria)),

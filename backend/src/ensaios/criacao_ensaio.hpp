@@ -16,6 +16,10 @@ namespace estudix::ensaios {
 // price; `avulso` keeps only the price per photo).
 std::int64_t criarEnsaio(banco::Conexao& conexao, const NovoEnsaio& dados);
 
+// Refuses (422 `categoria_invalida`) a category that is not one of kCategorias: sessions, packages, quotes
+// and contracts all take the session's categories.
+void exigirCategoria(std::string_view categoria);
+
 // The same rules for a changed sale setting (PATCH of the sale group).
 void validarVenda(Venda& venda);
 

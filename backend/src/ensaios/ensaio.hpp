@@ -1,5 +1,6 @@
 #pragma once
 // A photo session: its work (title, client, date, place), how its photos sell, and where it is in its life.
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <optional>
@@ -9,6 +10,9 @@
 namespace estudix::ensaios {
 
 inline constexpr std::array<std::string_view, 3> kCategorias{"studio", "externo", "evento"};
+inline bool categoriaConhecida(std::string_view categoria) {
+  return std::find(kCategorias.begin(), kCategorias.end(), categoria) != kCategorias.end();
+}
 inline constexpr std::array<std::string_view, 3> kModosVenda{"pacote", "avulso", "entrega"};
 inline constexpr std::array<std::string_view, 7> kStatus{"rascunho",      "fotos_importadas", "em_edicao", "publicado",
                                                          "selecao_feita", "entregue",         "arquivado"};

@@ -18,9 +18,7 @@ void exigir(bool condicao, const char* problema) {
 }
 
 void exigirCategoriaEnsaio(const std::optional<std::string>& categoria) {
-  const auto& categorias = ensaios::kCategorias;
-  exigir(!categoria || std::find(categorias.begin(), categorias.end(), *categoria) != categorias.end(),
-         "categoria de ensaio desconhecida");
+  exigir(!categoria || ensaios::categoriaConhecida(*categoria), "categoria de ensaio desconhecida");
 }
 
 }  // namespace

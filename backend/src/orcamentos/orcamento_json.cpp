@@ -9,7 +9,7 @@
 #include "comum/campos_json.hpp"
 #include "comum/dinheiro.hpp"
 #include "comum/relogio.hpp"
-#include "ensaios/ensaio.hpp"
+#include "ensaios/criacao_ensaio.hpp"
 
 namespace estudix::orcamentos {
 
@@ -130,8 +130,7 @@ void lerCorpoOrcamento(Orcamento& orcamento, const Json& corpo) {
     recusar("Escolha o cliente ou informe o nome do lead", "cliente_obrigatorio");
   }
   orcamento.categoria = http::textoOpcional(corpo, "categoria", 20).value_or("studio");
-  if (!umDe(ensaios::kCategorias, orcamento.categoria))
-    recusar("Categoria inválida: use studio, externo ou evento.", "categoria_invalida");
+  ensaios::exigirCategoria(orcamento.categoria);
   auto titulo = http::textoOpcional(corpo, "titulo", kCurto);
   if (!titulo) recusar("Informe o título", "titulo_obrigatorio");
   orcamento.titulo = std::move(*titulo);

@@ -1,11 +1,10 @@
 #include "pacotes/pacote_json.hpp"
 
-#include <algorithm>
 #include <cmath>
 
 #include "comum/campos_json.hpp"
 #include "comum/dinheiro.hpp"
-#include "ensaios/ensaio.hpp"
+#include "ensaios/criacao_ensaio.hpp"
 
 namespace estudix::pacotes {
 
@@ -35,9 +34,7 @@ void lerNome(Pacote& pacote, const Json& corpo) {
 
 void lerCategoria(Pacote& pacote, const Json& corpo) {
   auto categoria = http::textoOpcional(corpo, "categoria", 20);
-  const auto& categorias = ensaios::kCategorias;
-  if (categoria && std::find(categorias.begin(), categorias.end(), *categoria) == categorias.end())
-    recusar("Categoria inválida: use studio, externo ou evento.", "categoria_invalida");
+  if (categoria) ensaios::exigirCategoria(*categoria);
   pacote.categoria = std::move(categoria);
 }
 
