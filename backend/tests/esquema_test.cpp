@@ -12,10 +12,6 @@
 namespace estudix::backend {
 namespace {
 
-std::string planoDe(banco::Banco& banco, const std::string& sql) {
-  return banco.ler([&](banco::Conexao& conexao) { return banco::planoDaConsulta(conexao, sql); });
-}
-
 TEST(EsquemaDoEstudio, ConsultasFrequentesNaoLeemTabelasInteiras) {
   teste::PastaTemporaria pasta;
   banco::Banco banco(pasta.caminho / "estudix.db", migracoesEstudio());
@@ -60,7 +56,7 @@ TEST(EsquemaDoEstudio, ConsultasFrequentesNaoLeemTabelasInteiras) {
        ""},
   };
   for (const auto& caso : casos) {
-    std::string plano = planoDe(banco, caso.sql);
+    std::string plano = banco::planoDaConsulta(banco, caso.sql);
     EXPECT_EQ(plano.find("SCAN "), std::string::npos) << caso.o_que << ":\n" << plano;
     if (!caso.indice.empty())
       EXPECT_NE(plano.find(" INDEX " + caso.indice + " "), std::string::npos) << caso.o_que << ":\n" << plano;

@@ -8,11 +8,13 @@ int versaoDoEsquema(Conexao& conexao) {
   return static_cast<int>(comando.inteiro(0));
 }
 
-std::string planoDaConsulta(Conexao& conexao, std::string_view sql) {
-  auto plano = conexao.preparar("EXPLAIN QUERY PLAN " + std::string(sql));
-  std::string texto;
-  while (plano.proximaLinha()) texto += plano.texto(3) + "\n";
-  return texto;
+std::string planoDaConsulta(Banco& banco, std::string_view sql) {
+  return banco.ler([&](Conexao& conexao) {
+    auto plano = conexao.preparar("EXPLAIN QUERY PLAN " + std::string(sql));
+    std::string texto;
+    while (plano.proximaLinha()) texto += plano.texto(3) + "\n";
+    return texto;
+  });
 }
 
 void migrar(Conexao& conexao, std::span<const Migracao> migracoes) {

@@ -11,10 +11,6 @@
 namespace estudix::vitrine {
 namespace {
 
-std::string planoDe(banco::Banco& banco, const std::string& sql) {
-  return banco.ler([&](banco::Conexao& conexao) { return banco::planoDaConsulta(conexao, sql); });
-}
-
 TEST(EsquemaDaVitrine, BuscasEntreContasUsamIndice) {
   teste::PastaTemporaria pasta;
   banco::Banco banco(pasta.caminho() / "vitrine.db", migracoesDaVitrine());
@@ -32,7 +28,7 @@ TEST(EsquemaDaVitrine, BuscasEntreContasUsamIndice) {
        "p"},
   };
   for (const auto& caso : casos) {
-    std::string plano = planoDe(banco, caso.sql);
+    std::string plano = banco::planoDaConsulta(banco, caso.sql);
     EXPECT_EQ(plano.find("SCAN " + caso.tabela), std::string::npos) << caso.o_que << ":\n" << plano;
   }
 }

@@ -130,9 +130,6 @@ struct Migracao {
 // new user_version. Refuses (ErroBanco) a database written by a newer program rather than touching it.
 void migrar(Conexao& conexao, std::span<const Migracao> migracoes);
 int versaoDoEsquema(Conexao& conexao);
-// SQLite's EXPLAIN QUERY PLAN for `sql`, one step a line (parameters left unbound), so tests can tell a search
-// on an index from a read of the whole table.
-std::string planoDaConsulta(Conexao& conexao, std::string_view sql);
 
 class Banco {
  public:
@@ -155,5 +152,9 @@ class Banco {
   std::mutex mutex_;
   Conexao conexao_;
 };
+
+// SQLite's EXPLAIN QUERY PLAN for `sql`, one step a line (parameters left unbound), so tests can tell a search
+// on an index from a read of the whole table.
+std::string planoDaConsulta(Banco& banco, std::string_view sql);
 
 }  // namespace estudix::banco
