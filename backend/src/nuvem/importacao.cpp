@@ -356,11 +356,7 @@ EstadoImportacao iniciarImportacao(const PedidoImportacao& pedido) {
   }
   auto galeria = lerGaleria(resposta.corpo);
 
-  {
-    if (!emCurso.comecar(pedido.contaId, pedido.galeriaId)) {
-      return doQueRoda();
-    }
-  }
+  if (!emCurso.comecar(pedido.contaId, pedido.galeriaId)) return doQueRoda();
   EstadoImportacao estado{"baixando", 0, static_cast<std::int64_t>(galeria.fotos.size()), std::nullopt, std::nullopt};
   try {
     pedido.banco.transacao([&](banco::Conexao& c) { gravarEstado(c, pedido.galeriaId, estado); });

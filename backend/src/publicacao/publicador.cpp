@@ -286,11 +286,8 @@ EstadoPublicacao iniciarPublicacao(const PedidoPublicacao& pedido) {
                      "fotos_sem_marca");
     }
   }
-  {
-    if (!emCurso.comecar(pedido.contaId, pedido.ensaioId)) {
-      throw ErroHttp(409, "Este ensaio já está sendo publicado.", "publicacao_em_andamento");
-    }
-  }
+  if (!emCurso.comecar(pedido.contaId, pedido.ensaioId))
+    throw ErroHttp(409, "Este ensaio já está sendo publicado.", "publicacao_em_andamento");
   EstadoPublicacao estado;
   try {
     estado = pedido.banco.transacao([&](banco::Conexao& conexao) {

@@ -13,7 +13,6 @@ export const EXTENSOES_FOTOS = [
   'sr2', 'raf', 'orf', 'rw2', 'dng', 'pef', 'srw', 'x3f',
 ]
 
-
 export function textoAdicao(adicionados, ignorados, pasta) {
   let texto = contagem(adicionados, 'arquivo adicionado', 'arquivos adicionados')
   if (pasta && ignorados > 0) texto += ` · ${contagem(ignorados, 'ignorado (não são imagem)', 'ignorados (não são imagem)')}`
