@@ -13,7 +13,7 @@ foreach(pagina ${paginas})
   string(APPEND entradas "    {\"${nome}\", R\"PAGINA(${conteudo})PAGINA\"},\n")
 endforeach()
 file(WRITE "${SAIDA}.tmp" "// Generated from vitrine/paginas by embutir_paginas.cmake; edit the templates, not this file.
-#include \"paginas.hpp\"
+#include \"web/paginas.hpp\"
 
 #include <map>
 #include <stdexcept>

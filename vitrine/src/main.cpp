@@ -16,15 +16,15 @@
 #include "comum/senha.hpp"
 #include "comum/token.hpp"
 #include "comum/campos_json.hpp"
-#include "contas.hpp"
-#include "esquema.hpp"
-#include "linha_comando.hpp"
-#include "pagamentos.hpp"
-#include "pedidos.hpp"
-#include "recuperacao_senha.hpp"
+#include "contas/contas.hpp"
+#include "banco/esquema.hpp"
+#include "servidor/linha_comando.hpp"
+#include "vendas/pagamentos.hpp"
+#include "vendas/pedidos.hpp"
+#include "contas/recuperacao_senha.hpp"
 #include "comum/relogio.hpp"
-#include "servidor.hpp"
-#include "verificacao_imagem.hpp"
+#include "servidor/servidor.hpp"
+#include "galerias/verificacao_imagem.hpp"
 
 namespace estudix::vitrine {
 

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "esquema.hpp"
+#include "banco/esquema.hpp"
 #include "processo_vitrine.hpp"
 
 namespace estudix::vitrine {

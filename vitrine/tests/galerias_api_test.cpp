@@ -4,7 +4,7 @@
 
 #include <fstream>
 
-#include "arquivos_guardados.hpp"
+#include "armazenamento/arquivos_guardados.hpp"
 #include "galeria_em_teste.hpp"
 
 namespace estudix::vitrine::teste {

@@ -4,8 +4,8 @@
 
 #include <gtest/gtest.h>
 
-#include "endereco_cliente.hpp"
-#include "esquema.hpp"
+#include "servidor/endereco_cliente.hpp"
+#include "banco/esquema.hpp"
 #include "processo_vitrine.hpp"
 
 namespace estudix::vitrine {

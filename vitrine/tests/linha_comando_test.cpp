@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "linha_comando.hpp"
+#include "servidor/linha_comando.hpp"
 
 namespace estudix::vitrine {
 namespace {

@@ -5,9 +5,9 @@
 #include <nlohmann/json.hpp>
 
 #include "galeria_em_teste.hpp"
-#include "pagamentos.hpp"
+#include "vendas/pagamentos.hpp"
 #include "processo_vitrine.hpp"
-#include "valores_pedido.hpp"
+#include "vendas/valores_pedido.hpp"
 
 namespace estudix::vitrine::teste {
 namespace {

@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "html.hpp"
-#include "regras_conta.hpp"
+#include "web/html.hpp"
+#include "contas/regras_conta.hpp"
 
 namespace estudix::vitrine {
 namespace {

@@ -1,0 +1,95 @@
+#include "armazenamento/arquivos_guardados.hpp"
+
+#include <unistd.h>
+#include <zlib.h>
+
+#include <system_error>
+
+#include "comum/token.hpp"
+#include "galerias/verificacao_imagem.hpp"
+
+namespace estudix::vitrine {
+
+bool pareceSha256(std::string_view texto) {
+  return texto.size() == 64 && texto.find_first_not_of("0123456789abcdef") == std::string_view::npos;
+}
+
+ArquivosGuardados::ArquivosGuardados(std::filesystem::path pasta) : pasta_(std::move(pasta)) {
+  std::filesystem::create_directories(pasta_);
+  // Uploads cut by a crash leave their temporary files behind; nothing else will ever pick them up.
+  std::error_code erro;
+  for (const auto& entrada : std::filesystem::recursive_directory_iterator(pasta_, erro)) {
+    if (entrada.is_regular_file(erro) && entrada.path().extension() == ".parcial") std::filesystem::remove(entrada.path(), erro);
+  }
+}
+
+std::filesystem::path ArquivosGuardados::caminho(std::string_view sha256) const {
+  return pasta_ / std::string(sha256.substr(0, 2)) / std::string(sha256.substr(2, 2)) / std::string(sha256);
+}
+
+bool ArquivosGuardados::existe(std::string_view sha256) const {
+  std::error_code erro;
+  return std::filesystem::is_regular_file(caminho(sha256), erro);
+}
+
+void ArquivosGuardados::remover(std::string_view sha256) const {
+  std::error_code erro;
+  std::filesystem::remove(caminho(sha256), erro);
+}
+
+ArquivosGuardados::Recepcao ArquivosGuardados::receber(std::string_view sha256, std::int64_t bytesEsperados) const {
+  return Recepcao(*this, std::string(sha256), bytesEsperados);
+}
+
+ArquivosGuardados::Recepcao::Recepcao(const ArquivosGuardados& dono, std::string sha256,
+                                      std::int64_t bytesEsperados)
+    : dono_(dono), sha256_(std::move(sha256)), bytesEsperados_(bytesEsperados) {
+  auto destino = dono_.caminho(sha256_);
+  std::filesystem::create_directories(destino.parent_path());
+  // A random suffix: two uploads of the same file at once must not write into one temporary file.
+  temporario_ = destino.parent_path() / ("." + sha256_ + "." + seguranca::gerarToken().substr(0, 16) + ".parcial");
+  saida_ = std::fopen(temporario_.c_str(), "wb");
+  if (!saida_) throw std::system_error(errno, std::generic_category(), "não foi possível criar " + temporario_.string());
+  crypto_hash_sha256_init(&hash_);
+  crc_ = ::crc32(0L, Z_NULL, 0);
+}
+
+ArquivosGuardados::Recepcao::~Recepcao() {
+  if (saida_) std::fclose(saida_);
+  std::error_code erro;
+  std::filesystem::remove(temporario_, erro);
+}
+
+bool ArquivosGuardados::Recepcao::receber(const char* dados, size_t tamanho) {
+  recebidos_ += static_cast<std::int64_t>(tamanho);
+  if (recebidos_ > bytesEsperados_) return false;
+  crypto_hash_sha256_update(&hash_, reinterpret_cast<const unsigned char*>(dados), tamanho);
+  crc_ = ::crc32(crc_, reinterpret_cast<const Bytef*>(dados), static_cast<uInt>(tamanho));
+  return std::fwrite(dados, 1, tamanho, saida_) == tamanho;
+}
+
+ArquivoVerificado ArquivosGuardados::Recepcao::concluir() {
+  bool gravou = std::fflush(saida_) == 0 && ::fsync(fileno(saida_)) == 0;
+  std::fclose(saida_);
+  saida_ = nullptr;
+  if (!gravou) throw std::runtime_error("falha ao gravar " + temporario_.string());
+  if (recebidos_ != bytesEsperados_) {
+    throw ArquivoRecusado(RecusaArquivo::TamanhoDivergente, "O arquivo chegou com " + std::to_string(recebidos_) +
+                                                                " bytes; eram esperados " +
+                                                                std::to_string(bytesEsperados_) + ".");
+  }
+  unsigned char resumo[crypto_hash_sha256_BYTES];
+  crypto_hash_sha256_final(&hash_, resumo);
+  char hex[crypto_hash_sha256_BYTES * 2 + 1];
+  sodium_bin2hex(hex, sizeof hex, resumo, sizeof resumo);
+  if (sha256_ != hex) {
+    throw ArquivoRecusado(RecusaArquivo::HashDivergente,
+                          "O conteúdo recebido não confere com o SHA-256 informado.");
+  }
+  auto tipo = tipoDaImagem(temporario_);
+  if (!tipo) throw ArquivoRecusado(RecusaArquivo::ImagemInvalida, "O arquivo não é uma imagem JPEG, PNG ou WebP válida.");
+  std::filesystem::rename(temporario_, dono_.caminho(sha256_));
+  return ArquivoVerificado{sha256_, recebidos_, static_cast<std::uint32_t>(crc_), *tipo};
+}
+
+}  // namespace estudix::vitrine

@@ -1,0 +1,58 @@
+#include "armazenamento/envio_arquivo.hpp"
+
+#include <fstream>
+#include <memory>
+#include <vector>
+
+namespace estudix::vitrine {
+
+namespace {
+
+constexpr size_t kBloco = 256 * 1024;
+
+std::string codificarRfc5987(const std::string& texto) {
+  static const char* kHex = "0123456789ABCDEF";
+  std::string saida;
+  for (unsigned char c : texto) {
+    if (std::isalnum(c) || std::string_view("-._~").find(static_cast<char>(c)) != std::string_view::npos) {
+      saida += static_cast<char>(c);
+    } else {
+      saida += '%';
+      saida += kHex[c >> 4];
+      saida += kHex[c & 15];
+    }
+  }
+  return saida;
+}
+
+}  // namespace
+
+std::string disposicaoAnexo(const std::string& nome) {
+  std::string ascii;
+  for (unsigned char c : nome) ascii += (c >= 0x20 && c < 0x7f && c != '"' && c != '\\') ? static_cast<char>(c) : '_';
+  return "attachment; filename=\"" + ascii + "\"; filename*=UTF-8''" + codificarRfc5987(nome);
+}
+
+void enviarArquivo(httplib::Response& resposta, const std::filesystem::path& caminho, std::int64_t bytes,
+                   const std::string& tipo, const std::string& etag, const std::optional<std::string>& nomeAnexo) {
+  auto entrada = std::make_shared<std::ifstream>(caminho, std::ios::binary);
+  if (!*entrada) throw std::runtime_error("arquivo guardado ausente: " + caminho.string());
+  resposta.set_header("ETag", "\"" + etag + "\"");
+  resposta.set_header("Cache-Control", "private, max-age=86400");
+  resposta.set_header("X-Content-Type-Options", "nosniff");
+  if (nomeAnexo) resposta.set_header("Content-Disposition", disposicaoAnexo(*nomeAnexo));
+  resposta.set_content_provider(
+      static_cast<size_t>(bytes), tipo,
+      [entrada, bloco = std::make_shared<std::vector<char>>(kBloco)](size_t inicio, size_t tamanho,
+                                                                      httplib::DataSink& saida) {
+        entrada->clear();
+        entrada->seekg(static_cast<std::streamoff>(inicio));
+        size_t pedir = std::min(tamanho, bloco->size());
+        entrada->read(bloco->data(), static_cast<std::streamsize>(pedir));
+        auto lidos = entrada->gcount();
+        if (lidos <= 0) return false;
+        return saida.write(bloco->data(), static_cast<size_t>(lidos));
+      });
+}
+
+}  // namespace estudix::vitrine

@@ -1,0 +1,170 @@
+#include "banco/esquema.hpp"
+
+namespace estudix::vitrine {
+
+namespace {
+
+// Times that are compared (expiry, rate-limit windows) are Unix seconds; creation dates people read are
+// ISO texts. E-mails are unique ignoring (ASCII) case, the way people type them.
+constexpr banco::Migracao kMigracoes[] = {
+    {1, R"SQL(
+CREATE TABLE contas (
+  id INTEGER PRIMARY KEY,
+  nome TEXT NOT NULL,
+  email TEXT NOT NULL COLLATE NOCASE UNIQUE,
+  senha_hash TEXT NOT NULL,
+  criado_em TEXT NOT NULL
+);
+CREATE TABLE tokens (
+  hash TEXT PRIMARY KEY,
+  conta_id INTEGER NOT NULL REFERENCES contas(id) ON DELETE CASCADE,
+  criado_em INTEGER NOT NULL,
+  expira_em INTEGER NOT NULL
+);
+CREATE INDEX tokens_por_conta ON tokens(conta_id);
+CREATE TABLE pedidos_recuperacao (
+  id INTEGER PRIMARY KEY,
+  conta_id INTEGER NOT NULL REFERENCES contas(id) ON DELETE CASCADE,
+  token_hash TEXT NOT NULL UNIQUE,
+  criado_em INTEGER NOT NULL,
+  expira_em INTEGER NOT NULL,
+  usado_em INTEGER
+);
+CREATE INDEX pedidos_recuperacao_por_conta ON pedidos_recuperacao(conta_id);
+CREATE TABLE falhas_login (
+  id INTEGER PRIMARY KEY,
+  email TEXT NOT NULL COLLATE NOCASE,
+  endereco TEXT NOT NULL,
+  ocorrida_em INTEGER NOT NULL
+);
+CREATE INDEX falhas_login_por_email ON falhas_login(email, ocorrida_em);
+CREATE INDEX falhas_login_por_endereco ON falhas_login(endereco, ocorrida_em);
+CREATE INDEX falhas_login_por_momento ON falhas_login(ocorrida_em);
+)SQL"},
+    {2, R"SQL(
+CREATE TABLE pedidos_recuperacao_recentes (
+  id INTEGER PRIMARY KEY,
+  email TEXT NOT NULL COLLATE NOCASE,
+  endereco TEXT NOT NULL,
+  ocorrida_em INTEGER NOT NULL
+);
+CREATE INDEX pedidos_recuperacao_recentes_por_email ON pedidos_recuperacao_recentes(email, ocorrida_em);
+CREATE INDEX pedidos_recuperacao_recentes_por_endereco ON pedidos_recuperacao_recentes(endereco, ocorrida_em);
+)SQL"},
+    // Galleries: a published session and its versions. A version's photos point at stored files by hash;
+    // `arquivos` records which account uploaded which file (the bytes on disk are shared by hash), so one
+    // account never reaches another's photo by naming its hash. Ids are never reused: desktops keep them.
+    {3, R"SQL(
+ALTER TABLE contas ADD COLUMN status TEXT NOT NULL DEFAULT 'ATIVA';
+ALTER TABLE contas ADD COLUMN vendas_ativas INTEGER NOT NULL DEFAULT 1;
+CREATE TABLE galerias (
+  id INTEGER PRIMARY KEY AUTOINCREMENT,
+  conta_id INTEGER NOT NULL REFERENCES contas(id),
+  slug TEXT NOT NULL UNIQUE,
+  codigo_acesso TEXT,
+  situacao TEXT,
+  encerra_em INTEGER,
+  versao_no_ar INTEGER REFERENCES versoes(id),
+  criada_em INTEGER NOT NULL
+);
+CREATE INDEX galerias_por_conta ON galerias(conta_id);
+CREATE TABLE versoes (
+  id INTEGER PRIMARY KEY AUTOINCREMENT,
+  galeria_id INTEGER NOT NULL REFERENCES galerias(id),
+  numero INTEGER NOT NULL,
+  estado TEXT NOT NULL,
+  dados TEXT NOT NULL,
+  computador_id TEXT NOT NULL,
+  computador TEXT NOT NULL,
+  criada_em INTEGER NOT NULL,
+  confirmada_em INTEGER,
+  UNIQUE (galeria_id, numero)
+);
+CREATE TABLE fotos_versao (
+  id INTEGER PRIMARY KEY AUTOINCREMENT,
+  versao_id INTEGER NOT NULL REFERENCES versoes(id),
+  ordem INTEGER NOT NULL,
+  foto_id INTEGER NOT NULL,
+  nome_arquivo TEXT NOT NULL,
+  numero_identificacao TEXT,
+  prova_sha256 TEXT NOT NULL,
+  prova_bytes INTEGER NOT NULL,
+  original_sha256 TEXT NOT NULL,
+  original_bytes INTEGER NOT NULL
+);
+CREATE INDEX fotos_versao_por_versao ON fotos_versao(versao_id, ordem);
+CREATE TABLE arquivos (
+  conta_id INTEGER NOT NULL REFERENCES contas(id),
+  sha256 TEXT NOT NULL,
+  bytes INTEGER NOT NULL,
+  crc32 INTEGER NOT NULL,
+  tipo TEXT NOT NULL,
+  PRIMARY KEY (conta_id, sha256)
+);
+CREATE TABLE acessos_galeria (
+  token_hash TEXT PRIMARY KEY,
+  galeria_id INTEGER NOT NULL REFERENCES galerias(id),
+  expira_em INTEGER NOT NULL
+);
+)SQL"},
+    // Orders. `seq` is the account's feed position, given when an order becomes paid or refunded, inside the
+    // same transaction as the change: the desktop reads the feed by it, never by time. One live choice per
+    // package gallery: the gallery link is public, so the free choice is not spendable twice.
+    {4, R"SQL(
+ALTER TABLE contas ADD COLUMN seq_pedidos INTEGER NOT NULL DEFAULT 0;
+CREATE TABLE pedidos (
+  id INTEGER PRIMARY KEY AUTOINCREMENT,
+  conta_id INTEGER NOT NULL REFERENCES contas(id),
+  galeria_id INTEGER NOT NULL REFERENCES galerias(id),
+  tipo TEXT NOT NULL CHECK (tipo IN ('avulso', 'pacote')),
+  status TEXT NOT NULL CHECK (status IN ('aguardando', 'pago', 'recusado', 'expirado', 'estornado')),
+  comprador_nome TEXT NOT NULL,
+  comprador_email TEXT NOT NULL,
+  comprador_whatsapp TEXT,
+  subtotal INTEGER NOT NULL,
+  desconto INTEGER NOT NULL,
+  comissao INTEGER NOT NULL,
+  taxa INTEGER NOT NULL,
+  repasse INTEGER NOT NULL,
+  total INTEGER NOT NULL,
+  taxa_cliente INTEGER NOT NULL,
+  cobranca TEXT UNIQUE,
+  entrega_hash TEXT NOT NULL UNIQUE,
+  seq INTEGER,
+  criado_em INTEGER NOT NULL,
+  expira_em INTEGER NOT NULL,
+  pago_em INTEGER,
+  estornado_em INTEGER,
+  CHECK (subtotal - desconto - comissao - repasse = CASE WHEN taxa_cliente THEN 0 ELSE taxa END),
+  CHECK (total = subtotal - desconto + CASE WHEN taxa_cliente THEN taxa ELSE 0 END)
+);
+CREATE UNIQUE INDEX pedidos_por_seq ON pedidos(conta_id, seq) WHERE seq IS NOT NULL;
+CREATE UNIQUE INDEX uma_selecao_por_galeria ON pedidos(galeria_id)
+  WHERE tipo = 'pacote' AND status IN ('aguardando', 'pago', 'estornado');
+CREATE INDEX pedidos_aguardando ON pedidos(status, expira_em);
+CREATE TABLE itens_pedido (
+  pedido_id INTEGER NOT NULL REFERENCES pedidos(id),
+  foto_versao_id INTEGER NOT NULL REFERENCES fotos_versao(id),
+  incluida INTEGER NOT NULL,
+  preco INTEGER NOT NULL,
+  PRIMARY KEY (pedido_id, foto_versao_id)
+);
+CREATE TABLE cobrancas_simuladas (
+  id TEXT PRIMARY KEY,
+  valor INTEGER NOT NULL,
+  estado TEXT NOT NULL CHECK (estado IN ('pendente', 'aprovada', 'recusada', 'estornada'))
+);
+)SQL"},
+    // Lookups that cross every account: whether any account still holds a file (when one forgets it), and an
+    // account's orders (its panel, and the files its orders keep alive).
+    {5, R"SQL(
+CREATE INDEX arquivos_por_hash ON arquivos(sha256);
+CREATE INDEX pedidos_por_conta ON pedidos(conta_id, id);
+)SQL"},
+};
+
+}  // namespace
+
+std::span<const banco::Migracao> migracoesDaVitrine() { return kMigracoes; }
+
+}  // namespace estudix::vitrine

@@ -1,0 +1,150 @@
+#include "galerias/manifesto.hpp"
+
+#include <algorithm>
+#include <array>
+#include <set>
+
+#include "armazenamento/arquivos_guardados.hpp"
+#include "comum/campos_json.hpp"
+#include "servidor/relogio.hpp"
+#include "galerias/tipos_galeria.hpp"
+
+namespace estudix::vitrine {
+
+namespace {
+
+using http::Json;
+
+constexpr std::size_t kMaxFotos = 5000;
+constexpr std::array<std::string_view, 3> kCategorias{"studio", "externo", "evento"};
+constexpr std::array<std::string_view, 3> kModos{"pacote", "avulso", "entrega"};
+
+constexpr auto kChavesTiposGaleria = [] {
+  std::array<std::string_view, kTiposGaleria.size()> chaves{};
+  for (size_t i = 0; i < chaves.size(); ++i) chaves[i] = kTiposGaleria[i].chave;
+  return chaves;
+}();
+
+template <std::size_t N>
+std::string umDe(const Json& objeto, std::string_view campo, const std::array<std::string_view, N>& aceitos) {
+  std::string valor = http::textoObrigatorio(objeto, campo, 40);
+  if (std::find(aceitos.begin(), aceitos.end(), valor) == aceitos.end()) {
+    http::campoInvalido(campo, "tem um valor desconhecido.");
+  }
+  return valor;
+}
+
+// A non-negative integer, or nullopt for absent/null.
+std::optional<std::int64_t> inteiroOpcional(const Json& objeto, std::string_view campo, std::int64_t maximo) {
+  auto item = objeto.find(campo);
+  if (item == objeto.end() || item->is_null()) return std::nullopt;
+  if (!item->is_number_integer()) http::campoInvalido(campo, "deve ser um número inteiro.");
+  auto valor = item->get<std::int64_t>();
+  if (valor < 0 || valor > maximo) http::campoInvalido(campo, "está fora do intervalo aceito.");
+  return valor;
+}
+
+std::int64_t inteiroObrigatorio(const Json& objeto, std::string_view campo, std::int64_t minimo, std::int64_t maximo) {
+  auto valor = inteiroOpcional(objeto, campo, maximo);
+  if (!valor) http::campoInvalido(campo, "é obrigatório.");
+  if (*valor < minimo) http::campoInvalido(campo, "está fora do intervalo aceito.");
+  return *valor;
+}
+
+constexpr std::int64_t kMaxCentavos = 100'000'000'00;
+
+ArquivoDeclarado lerArquivo(const Json& foto, std::string_view campo) {
+  auto item = foto.find(campo);
+  if (item == foto.end() || !item->is_object()) http::campoInvalido(campo, "deve ser um objeto {sha256, bytes}.");
+  std::string sha256 = http::textoObrigatorio(*item, "sha256", 64);
+  if (!pareceSha256(sha256)) http::campoInvalido("sha256", "deve ter 64 dígitos hexadecimais minúsculos.");
+  return {sha256, inteiroObrigatorio(*item, "bytes", 1, kMaxBytesArquivo)};
+}
+
+FotoDoManifesto lerFoto(const Json& foto) {
+  if (!foto.is_object()) http::campoInvalido("fotos", "deve ser uma lista de objetos.");
+  FotoDoManifesto lida;
+  lida.fotoId = inteiroObrigatorio(foto, "foto_id", 0, INT64_MAX);
+  lida.nomeArquivo = http::textoObrigatorio(foto, "nome_arquivo", 255);
+  if (lida.nomeArquivo.find_first_of("/\\") != std::string::npos || lida.nomeArquivo == "." ||
+      lida.nomeArquivo == "..") {
+    http::campoInvalido("nome_arquivo", "não pode conter barras.");
+  }
+  lida.numeroIdentificacao = http::textoOpcional(foto, "numero_identificacao", 40);
+  lida.prova = lerArquivo(foto, "prova");
+  lida.original = lerArquivo(foto, "original");
+  return lida;
+}
+
+std::vector<FotoDoManifesto> lerFotos(const Json& corpo) {
+  auto lista = corpo.find("fotos");
+  if (lista == corpo.end() || !lista->is_array() || lista->empty() || lista->size() > kMaxFotos) {
+    http::campoInvalido("fotos", "deve ser uma lista de 1 a " + std::to_string(kMaxFotos) + " fotos.");
+  }
+  std::vector<FotoDoManifesto> fotos;
+  std::set<std::int64_t> ids;
+  for (std::size_t i = 0; i < lista->size(); ++i) {
+    try {
+      fotos.push_back(lerFoto((*lista)[i]));
+    } catch (const http::ErroHttp& erro) {
+      throw http::ErroHttp(erro.status(), "Foto " + std::to_string(i + 1) + ": " + erro.what(), erro.codigo());
+    }
+    if (!ids.insert(fotos.back().fotoId).second) {
+      http::campoInvalido("foto_id", "se repete na foto " + std::to_string(i + 1) + ".");
+    }
+  }
+  return fotos;
+}
+
+Json textoOuNulo(const std::optional<std::string>& texto) { return texto ? Json(*texto) : Json(nullptr); }
+
+Json inteiroOuNulo(const std::optional<std::int64_t>& valor) { return valor ? Json(*valor) : Json(nullptr); }
+
+std::optional<std::string> dataOpcional(const Json& objeto, std::string_view campo) {
+  auto data = http::textoOpcional(objeto, campo, 10);
+  if (data && !segundosDeIsoUtc(*data + "T00:00:00Z")) http::campoInvalido(campo, "deve ser uma data AAAA-MM-DD.");
+  return data;
+}
+
+}  // namespace
+
+Json lerValoresVenda(const Json& corpo) {
+  std::string modo = umDe(corpo, "modo_venda", kModos);
+  auto incluidas = inteiroOpcional(corpo, "fotos_incluidas", 100000);
+  auto pacote = inteiroOpcional(corpo, "preco_pacote_centavos", kMaxCentavos);
+  auto extra = inteiroOpcional(corpo, "preco_foto_extra_centavos", kMaxCentavos);
+  if (modo == "pacote") {
+    if (!incluidas) http::campoInvalido("fotos_incluidas", "é obrigatório no modo pacote.");
+    if (!pacote) http::campoInvalido("preco_pacote_centavos", "é obrigatório no modo pacote.");
+  } else {
+    incluidas.reset();
+    pacote.reset();
+    if (modo == "avulso" && !extra) http::campoInvalido("preco_foto_extra_centavos", "é obrigatório na venda avulsa.");
+    if (modo == "entrega") extra.reset();
+  }
+  return Json{{"modo_venda", modo},
+              {"fotos_incluidas", inteiroOuNulo(incluidas)},
+              {"preco_pacote_centavos", inteiroOuNulo(pacote)},
+              {"preco_foto_extra_centavos", inteiroOuNulo(extra)}};
+}
+
+Manifesto lerManifesto(const Json& corpo) {
+  Manifesto manifesto;
+  manifesto.computadorId = http::textoObrigatorio(corpo, "computador_id", 100);
+  manifesto.computador = http::textoObrigatorio(corpo, "computador", 120);
+  Json dados = lerValoresVenda(corpo);
+  dados["titulo"] = http::textoObrigatorio(corpo, "titulo", 200);
+  dados["categoria"] = umDe(corpo, "categoria", kCategorias);
+  dados["categoria_web"] = umDe(corpo, "categoria_web", kChavesTiposGaleria);
+  dados["data_sessao"] = textoOuNulo(dataOpcional(corpo, "data_sessao"));
+  dados["local"] = textoOuNulo(http::textoOpcional(corpo, "local", 200));
+  dados["descricao"] = textoOuNulo(http::textoOpcional(corpo, "descricao", 2000));
+  auto encerra = http::textoOpcional(corpo, "encerra_em", 20);
+  if (encerra && !segundosDeIsoUtc(*encerra)) http::campoInvalido("encerra_em", "deve ser um momento AAAA-MM-DDTHH:MM:SSZ.");
+  dados["encerra_em"] = textoOuNulo(encerra);
+  manifesto.dados = std::move(dados);
+  manifesto.fotos = lerFotos(corpo);
+  return manifesto;
+}
+
+}  // namespace estudix::vitrine

@@ -1,0 +1,39 @@
+#pragma once
+// What the request handlers share: storage, log, attempt limits (sign-in and gallery codes), the galleries
+// with their files, and the public address used in links.
+
+#include <optional>
+#include <string>
+
+#include "comum/banco.hpp"
+#include "comum/registro.hpp"
+#include "armazenamento/arquivos_guardados.hpp"
+#include "comum/limite_tentativas.hpp"
+#include "galerias/galerias.hpp"
+#include "vendas/pagamentos.hpp"
+#include "vendas/pedidos.hpp"
+
+namespace estudix::vitrine {
+
+struct ContextoVitrine {
+  banco::Banco& banco;
+  Registro& registro;
+  LimiteTentativas& limite;
+  // Reset-link requests: they write to the database and the log, so they are counted too.
+  LimiteTentativas& limiteRecuperacao;
+  // Base of the links sent to people; fixed at start-up, never taken from a request's Host header.
+  std::string urlPublica;
+  // Verified when an e-mail has no account, so unknown e-mails cost as long as wrong passwords.
+  std::string hashFicticio;
+  // The reverse proxy whose X-Forwarded-For is believed (see endereco_cliente.hpp); none by default.
+  std::optional<std::string> proxyConfiavel;
+  Galerias& galerias;
+  ArquivosGuardados& arquivos;
+  Pedidos* pedidos = nullptr;
+  // The payment provider; none while the platform takes no payments. `simulado` is the same object when it
+  // is the simulated one, whose checkout pages are then served.
+  ProvedorPagamento* pagamento = nullptr;
+  ProvedorSimulado* simulado = nullptr;
+};
+
+}  // namespace estudix::vitrine

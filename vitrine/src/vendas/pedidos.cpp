@@ -1,0 +1,241 @@
+#include "vendas/pedidos.hpp"
+
+#include <map>
+
+#include "comum/campos_json.hpp"
+#include "comum/token.hpp"
+#include "servidor/relogio.hpp"
+
+namespace estudix::vitrine {
+
+namespace {
+
+using http::Json;
+
+// Takes the account's next feed position; runs inside the caller's transaction.
+std::int64_t proximoSeq(banco::Conexao& conexao, std::int64_t contaId) {
+  conexao.preparar("UPDATE contas SET seq_pedidos = seq_pedidos + 1 WHERE id = ?").com(contaId).executar();
+  auto consulta = conexao.preparar("SELECT seq_pedidos FROM contas WHERE id = ?");
+  consulta.com(contaId);
+  consulta.proximaLinha();
+  return consulta.inteiro(0);
+}
+
+constexpr const char* kColunasPedido =
+    "p.id, p.seq, p.galeria_id, p.status, p.comprador_nome, p.comprador_email, p.comprador_whatsapp, p.pago_em, "
+    "p.subtotal, p.desconto, p.comissao, p.taxa, p.repasse, p.total, p.taxa_cliente";
+
+Json pedidoDaLinha(banco::Comando& c) {
+  return Json{{"id", c.inteiro(0)},
+              {"numero", std::to_string(c.inteiro(0))},
+              {"seq", c.nulo(1) ? Json(nullptr) : Json(c.inteiro(1))},
+              {"galeria_id", c.inteiro(2)},
+              {"status", c.texto(3)},
+              {"comprador_nome", c.texto(4)},
+              {"comprador_email", c.texto(5)},
+              {"comprador_whatsapp", c.nulo(6) ? Json(nullptr) : Json(c.texto(6))},
+              {"pago_em", c.nulo(7) ? Json(nullptr) : Json(isoUtc(c.inteiro(7)))},
+              {"subtotal", c.inteiro(8)},
+              {"desconto", c.inteiro(9)},
+              {"comissao", c.inteiro(10)},
+              {"taxa", c.inteiro(11)},
+              {"repasse", c.inteiro(12)},
+              {"total", c.inteiro(13)},
+              {"taxa_cliente", c.inteiro(14) != 0},
+              {"itens", Json::array()}};
+}
+
+// Fills the `itens` of orders already read, by id.
+void juntarItens(banco::Conexao& conexao, std::vector<Json>& pedidos, std::string_view filtro, auto... valores) {
+  std::map<std::int64_t, Json*> porId;
+  for (auto& pedido : pedidos) porId[pedido["id"].get<std::int64_t>()] = &pedido;
+  auto consulta = conexao.preparar(
+      "SELECT i.pedido_id, f.foto_id, f.numero_identificacao, i.incluida, i.preco FROM itens_pedido i "
+      "JOIN pedidos p ON p.id = i.pedido_id JOIN fotos_versao f ON f.id = i.foto_versao_id WHERE " +
+      std::string(filtro) + " ORDER BY i.pedido_id, f.ordem");
+  consulta.com(valores...);
+  while (consulta.proximaLinha()) {
+    auto it = porId.find(consulta.inteiro(0));
+    if (it == porId.end()) continue;
+    (*it->second)["itens"].push_back(
+        Json{{"foto_id", consulta.inteiro(1)},
+             {"numero_identificacao", consulta.nulo(2) ? Json(nullptr) : Json(consulta.texto(2))},
+             {"incluida", consulta.inteiro(3) != 0},
+             {"preco", consulta.inteiro(4)}});
+  }
+}
+
+}  // namespace
+
+PedidoNovo Pedidos::criar(const Galeria& galeria, const std::vector<ItemEscolhido>& itens, std::int64_t precoFoto,
+                          const Comprador& comprador, std::int64_t agora) {
+  std::int64_t subtotal = 0;
+  for (const auto& item : itens) subtotal += item.incluida ? 0 : precoFoto;
+  const auto valores = calcularValores(subtotal, 0, regras_);
+  const bool gratis = valores.total == 0;
+  PedidoNovo novo{0, gratis ? "pago" : "aguardando", valores.total, seguranca::gerarToken()};
+  banco_.transacao([&](banco::Conexao& conexao) {
+    conexao.preparar("UPDATE pedidos SET status = 'expirado' WHERE status = 'aguardando' AND expira_em <= ?")
+        .com(agora)
+        .executar();
+    try {
+      conexao
+          .preparar("INSERT INTO pedidos (conta_id, galeria_id, tipo, status, comprador_nome, comprador_email, "
+                    "comprador_whatsapp, subtotal, desconto, comissao, taxa, repasse, total, taxa_cliente, "
+                    "entrega_hash, criado_em, expira_em, pago_em) VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)")
+          .com(galeria.contaId, galeria.id, galeria.modoVenda(), novo.status, comprador.nome, comprador.email,
+               comprador.telefone, valores.subtotal, valores.desconto, valores.comissao, valores.taxa,
+               valores.repasse, valores.total, valores.taxaCliente ? 1 : 0, seguranca::hashToken(novo.tokenEntrega),
+               agora, agora + kValidadePagamentoSegundos, gratis ? std::optional(agora) : std::nullopt)
+          .executar();
+    } catch (const banco::ErroBanco& erro) {
+      if (!erro.violouRestricao()) throw;
+      throw http::ErroHttp(409, "A seleção desta galeria já foi feita.", "selecao_feita");
+    }
+    novo.id = conexao.ultimoIdInserido();
+    for (const auto& item : itens) {
+      conexao.preparar("INSERT INTO itens_pedido (pedido_id, foto_versao_id, incluida, preco) VALUES (?,?,?,?)")
+          .com(novo.id, item.fotoVersaoId, item.incluida ? 1 : 0, item.incluida ? 0 : precoFoto)
+          .executar();
+    }
+    if (gratis) {
+      conexao.preparar("UPDATE pedidos SET seq = ? WHERE id = ?").com(proximoSeq(conexao, galeria.contaId), novo.id)
+          .executar();
+    }
+  });
+  return novo;
+}
+
+void Pedidos::ligarCobranca(std::int64_t pedidoId, const std::string& cobranca) {
+  banco_.transacao([&](banco::Conexao& conexao) {
+    conexao.preparar("UPDATE pedidos SET cobranca = ? WHERE id = ?").com(cobranca, pedidoId).executar();
+  });
+}
+
+bool Pedidos::aplicarCobranca(const std::string& cobranca, std::string_view estado, std::int64_t agora) {
+  // Which states each provider state may come from; anything else is a repeat or out of order, and ignored.
+  std::string novo, de;
+  if (estado == "aprovada") {
+    novo = "pago";
+    de = "('aguardando', 'expirado')";  // a payment that arrives late is still the buyer's money
+  } else if (estado == "recusada") {
+    novo = "recusado";
+    de = "('aguardando')";
+  } else if (estado == "estornada") {
+    novo = "estornado";
+    de = "('pago')";
+  } else {
+    return false;
+  }
+  return banco_.transacao([&](banco::Conexao& conexao) {
+    auto consulta = conexao.preparar("SELECT id, conta_id FROM pedidos WHERE cobranca = ? AND status IN " + de);
+    consulta.com(cobranca);
+    if (!consulta.proximaLinha()) return false;
+    const auto id = consulta.inteiro(0);
+    const auto contaId = consulta.inteiro(1);
+    std::optional<std::int64_t> seq;
+    if (novo != "recusado") seq = proximoSeq(conexao, contaId);
+    conexao
+        .preparar("UPDATE pedidos SET status = ?1, seq = COALESCE(?2, seq), "
+                  "pago_em = CASE WHEN ?1 = 'pago' THEN ?3 ELSE pago_em END, "
+                  "estornado_em = CASE WHEN ?1 = 'estornado' THEN ?3 ELSE estornado_em END WHERE id = ?4")
+        .com(novo, seq, agora, id)
+        .executar();
+    return true;
+  });
+}
+
+void Pedidos::expirarVencidos(std::int64_t agora) {
+  banco_.transacao([&](banco::Conexao& conexao) {
+    conexao.preparar("UPDATE pedidos SET status = 'expirado' WHERE status = 'aguardando' AND expira_em <= ?")
+        .com(agora)
+        .executar();
+  });
+}
+
+Json Pedidos::feed(std::int64_t contaId, std::int64_t desde, int limite) {
+  return banco_.ler([&](banco::Conexao& conexao) {
+    std::vector<Json> pedidos;
+    auto consulta = conexao.preparar(std::string("SELECT ") + kColunasPedido +
+                                     " FROM pedidos p WHERE p.conta_id = ? AND p.seq > ? ORDER BY p.seq LIMIT ?");
+    consulta.com(contaId, desde, limite + 1);
+    while (consulta.proximaLinha()) pedidos.push_back(pedidoDaLinha(consulta));
+    const bool mais = pedidos.size() > static_cast<size_t>(limite);
+    if (mais) pedidos.pop_back();
+    const std::int64_t ate = pedidos.empty() ? desde : pedidos.back()["seq"].get<std::int64_t>();
+    juntarItens(conexao, pedidos, "p.conta_id = ? AND p.seq > ? AND p.seq <= ?", contaId, desde, ate);
+    return Json{{"pedidos", pedidos}, {"ate", ate}, {"mais", mais}};
+  });
+}
+
+std::optional<Json> Pedidos::registro(std::int64_t contaId, std::int64_t pedidoId) {
+  return banco_.ler([&](banco::Conexao& conexao) -> std::optional<Json> {
+    auto consulta = conexao.preparar(std::string("SELECT ") + kColunasPedido +
+                                     " FROM pedidos p WHERE p.conta_id = ? AND p.id = ?");
+    consulta.com(contaId, pedidoId);
+    if (!consulta.proximaLinha()) return std::nullopt;
+    std::vector<Json> pedidos{pedidoDaLinha(consulta)};
+    juntarItens(conexao, pedidos, "p.id = ?", pedidoId);
+    return pedidos.front();
+  });
+}
+
+std::string Pedidos::cobrancaEstornavel(std::int64_t contaId, std::int64_t pedidoId) {
+  return banco_.ler([&](banco::Conexao& conexao) {
+    auto consulta = conexao.preparar("SELECT status, cobranca FROM pedidos WHERE conta_id = ? AND id = ?");
+    consulta.com(contaId, pedidoId);
+    if (!consulta.proximaLinha()) throw http::ErroHttp(404, "Pedido não encontrado.", "pedido_nao_encontrado");
+    if (consulta.texto(0) != "pago" || consulta.nulo(1))
+      throw http::ErroHttp(409, "Só um pedido pago e cobrado pode ser estornado.", "nao_estornavel");
+    return consulta.texto(1);
+  });
+}
+
+std::optional<PedidoDaEntrega> Pedidos::daEntrega(std::string_view token) {
+  return banco_.ler([&](banco::Conexao& conexao) -> std::optional<PedidoDaEntrega> {
+    auto consulta = conexao.preparar("SELECT id, conta_id, status FROM pedidos WHERE entrega_hash = ?");
+    consulta.com(seguranca::hashToken(token));
+    if (!consulta.proximaLinha()) return std::nullopt;
+    PedidoDaEntrega pedido{consulta.inteiro(0), consulta.inteiro(1), consulta.texto(2), {}};
+    auto fotos = conexao.preparar(
+        "SELECT f.id, f.foto_id, f.nome_arquivo, f.numero_identificacao, f.prova_sha256, f.prova_bytes, "
+        "f.original_sha256, f.original_bytes FROM itens_pedido i JOIN fotos_versao f ON f.id = i.foto_versao_id "
+        "WHERE i.pedido_id = ? ORDER BY f.ordem");
+    fotos.com(pedido.id);
+    while (fotos.proximaLinha()) {
+      pedido.fotos.push_back(FotoDaGaleria{fotos.inteiro(0), fotos.inteiro(1), fotos.texto(2), fotos.textoOuNulo(3),
+                                           {fotos.texto(4), fotos.inteiro(5)}, {fotos.texto(6), fotos.inteiro(7)}});
+    }
+    return pedido;
+  });
+}
+
+bool Pedidos::selecaoFeita(std::int64_t galeriaId, std::int64_t agora) {
+  return banco_.ler([&](banco::Conexao& conexao) {
+    auto consulta = conexao.preparar(
+        "SELECT 1 FROM pedidos WHERE galeria_id = ? AND tipo = 'pacote' AND status IN ('aguardando', 'pago', "
+        "'estornado') AND NOT (status = 'aguardando' AND expira_em <= ?)");
+    consulta.com(galeriaId, agora);
+    return consulta.proximaLinha();
+  });
+}
+
+std::vector<ResumoPedido> Pedidos::daConta(std::int64_t contaId, int limite) {
+  return banco_.ler([&](banco::Conexao& conexao) {
+    std::vector<ResumoPedido> pedidos;
+    auto consulta = conexao.preparar(
+        "SELECT p.id, p.galeria_id, p.status, p.comprador_nome, p.comprador_email, p.total, p.repasse, p.criado_em, "
+        "p.pago_em, (SELECT COUNT(*) FROM itens_pedido i WHERE i.pedido_id = p.id) FROM pedidos p "
+        "WHERE p.conta_id = ? ORDER BY p.id DESC LIMIT ?");
+    consulta.com(contaId, limite);
+    while (consulta.proximaLinha()) {
+      pedidos.push_back(ResumoPedido{consulta.inteiro(0), consulta.inteiro(1), consulta.texto(2), consulta.texto(3),
+                                     consulta.texto(4), consulta.inteiro(5), consulta.inteiro(6), consulta.inteiro(7),
+                                     consulta.nulo(8) ? std::nullopt : std::optional(consulta.inteiro(8)),
+                                     static_cast<int>(consulta.inteiro(9))});
+    }
+    return pedidos;
+  });
+}
+
+}  // namespace estudix::vitrine

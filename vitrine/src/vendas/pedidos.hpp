@@ -1,0 +1,95 @@
+#pragma once
+// The orders of the galleries, as stored.
+//
+// Promises:
+// - Amounts are computed here from the gallery's prices (valores_pedido.hpp); callers pass photo ids only.
+// - A state change is applied once: `aplicarCobranca` with a state the order already has changes nothing, so
+//   late, repeated or replayed payment notices are harmless.
+// - Every change to `pago` or `estornado` takes the account's next feed sequence number in its transaction.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "comum/banco.hpp"
+#include "comum/http_json.hpp"
+#include "galerias/galerias.hpp"
+#include "vendas/valores_pedido.hpp"
+
+namespace estudix::vitrine {
+
+inline constexpr std::int64_t kValidadePagamentoSegundos = 60 * 60;
+
+struct Comprador {
+  std::string nome;
+  std::string email;
+  std::optional<std::string> telefone;  // digits only
+};
+
+struct ItemEscolhido {
+  std::int64_t fotoVersaoId = 0;
+  bool incluida = false;
+};
+
+struct PedidoNovo {
+  std::int64_t id = 0;
+  std::string status;
+  std::int64_t total = 0;
+  std::string tokenEntrega;  // shown once; only its hash is kept
+};
+
+// One line of the photographer's panel.
+struct ResumoPedido {
+  std::int64_t id = 0;
+  std::int64_t galeriaId = 0;
+  std::string status;
+  std::string compradorNome;
+  std::string compradorEmail;
+  std::int64_t total = 0;
+  std::int64_t repasse = 0;
+  std::int64_t criadoEm = 0;
+  std::optional<std::int64_t> pagoEm;
+  int fotos = 0;
+};
+
+struct PedidoDaEntrega {
+  std::int64_t id = 0;
+  std::int64_t contaId = 0;
+  std::string status;
+  std::vector<FotoDaGaleria> fotos;
+};
+
+class Pedidos {
+ public:
+  Pedidos(banco::Banco& banco, RegrasVenda regras) : banco_(banco), regras_(regras) {}
+
+  const RegrasVenda& regras() const { return regras_; }
+
+  // `precoFoto` is charged for each item not included. 409 `selecao_feita` for a second package choice.
+  PedidoNovo criar(const Galeria& galeria, const std::vector<ItemEscolhido>& itens, std::int64_t precoFoto,
+                   const Comprador& comprador, std::int64_t agora);
+  void ligarCobranca(std::int64_t pedidoId, const std::string& cobranca);
+  // The provider's state of a charge (`aprovada`, `recusada`, `estornada`, `pendente`) applied to its order.
+  // True when the order changed.
+  bool aplicarCobranca(const std::string& cobranca, std::string_view estado, std::int64_t agora);
+  void expirarVencidos(std::int64_t agora);
+
+  // Paid and refunded orders of the account with `seq` above `desde`, by `seq`.
+  http::Json feed(std::int64_t contaId, std::int64_t desde, int limite);
+  // The charge of a paid order of the account; 404 `pedido_nao_encontrado`, 409 `nao_estornavel`.
+  std::string cobrancaEstornavel(std::int64_t contaId, std::int64_t pedidoId);
+  std::optional<http::Json> registro(std::int64_t contaId, std::int64_t pedidoId);
+  std::optional<PedidoDaEntrega> daEntrega(std::string_view token);
+
+  // Whether a package gallery already has its choice (waiting, paid or refunded).
+  bool selecaoFeita(std::int64_t galeriaId, std::int64_t agora);
+  // The account's orders of every state, newest first.
+  std::vector<ResumoPedido> daConta(std::int64_t contaId, int limite);
+
+ private:
+  banco::Banco& banco_;
+  RegrasVenda regras_;
+};
+
+}  // namespace estudix::vitrine
