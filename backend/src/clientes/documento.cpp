@@ -5,6 +5,8 @@
 #include <cctype>
 #include <span>
 
+#include "comum/cpf.hpp"
+
 namespace estudix::clientes {
 
 namespace {
@@ -36,7 +38,6 @@ bool documentoValido(const std::string& digitos, std::span<const int> pesosSegun
          digitoVerificador(digitos, pesosSegundo) == digitos[tamanho - 1] - '0';
 }
 
-constexpr std::array<int, 10> kPesosCpf{11, 10, 9, 8, 7, 6, 5, 4, 3, 2};
 constexpr std::array<int, 13> kPesosCnpj{6, 5, 4, 3, 2, 9, 8, 7, 6, 5, 4, 3, 2};
 
 }  // namespace
@@ -57,7 +58,7 @@ std::string documentoSemMascara(std::string_view texto) {
   return documento;
 }
 
-bool cpfValido(std::string_view texto) { return documentoValido(apenasDigitos(texto), kPesosCpf, digito); }
+bool cpfValido(std::string_view texto) { return estudix::cpfValido(texto); }
 
 bool cnpjValido(std::string_view texto) {
   return documentoValido(documentoSemMascara(texto), kPesosCnpj, letraOuDigito);

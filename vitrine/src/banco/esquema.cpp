@@ -161,6 +161,49 @@ CREATE TABLE cobrancas_simuladas (
 CREATE INDEX arquivos_por_hash ON arquivos(sha256);
 CREATE INDEX pedidos_por_conta ON pedidos(conta_id, id);
 )SQL"},
+    // Quotes and contracts the studios publish for their clients to accept or sign from a link. The link is
+    // kept only as its hash. One answer per document, enforced by the UNIQUE key, so two phones at once
+    // cannot both answer; `seq` is the account's answer-feed position, taken in the answer's transaction.
+    {6, R"SQL(
+ALTER TABLE contas ADD COLUMN seq_documentos INTEGER NOT NULL DEFAULT 0;
+CREATE TABLE documentos_online (
+  id INTEGER PRIMARY KEY AUTOINCREMENT,
+  conta_id INTEGER NOT NULL REFERENCES contas(id),
+  tipo TEXT NOT NULL CHECK (tipo IN ('orcamento', 'contrato')),
+  documento_id INTEGER NOT NULL,
+  link_hash TEXT NOT NULL UNIQUE,
+  conteudo TEXT NOT NULL,
+  sha256 TEXT NOT NULL,
+  cpf_cliente TEXT,
+  valido_ate INTEGER,
+  status TEXT NOT NULL CHECK (status IN ('aberto', 'respondido', 'retirado')),
+  publicado_em INTEGER NOT NULL,
+  retirado_em INTEGER
+);
+CREATE UNIQUE INDEX um_documento_aberto ON documentos_online(conta_id, tipo, documento_id) WHERE status = 'aberto';
+CREATE TABLE respostas_documentos (
+  id INTEGER PRIMARY KEY AUTOINCREMENT,
+  documento_online_id INTEGER NOT NULL UNIQUE REFERENCES documentos_online(id),
+  conta_id INTEGER NOT NULL REFERENCES contas(id),
+  seq INTEGER NOT NULL,
+  opcao_id INTEGER,
+  nome TEXT,
+  cpf TEXT,
+  sha256 TEXT NOT NULL,
+  respondido_em INTEGER NOT NULL,
+  endereco TEXT NOT NULL,
+  navegador TEXT NOT NULL,
+  UNIQUE (conta_id, seq)
+);
+CREATE TABLE tentativas_documentos (
+  id INTEGER PRIMARY KEY AUTOINCREMENT,
+  email TEXT NOT NULL,
+  endereco TEXT NOT NULL,
+  ocorrida_em INTEGER NOT NULL
+);
+CREATE INDEX tentativas_documentos_por_link ON tentativas_documentos(email, ocorrida_em);
+CREATE INDEX tentativas_documentos_por_endereco ON tentativas_documentos(endereco, ocorrida_em);
+)SQL"},
 };
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include "painel/rotas_painel_vendas.hpp"
 #include "vendas/rotas_pedidos.hpp"
 #include "publico/rotas_publicas.hpp"
+#include "documentos/rotas_documentos.hpp"
 
 namespace estudix::vitrine {
 
@@ -74,6 +75,7 @@ ServidorVitrine::ServidorVitrine(ContextoVitrine& contexto) {
     registrarRotasCarrinho(servidor_, contexto);
   }
   registrarRotasPainelVendas(servidor_, contexto);
+  registrarRotasDocumentos(servidor_, contexto);
 }
 
 int ServidorVitrine::abrir(int porta) { return http::abrirPorta(servidor_, kEnderecoLocal, porta); }

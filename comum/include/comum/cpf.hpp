@@ -1,0 +1,14 @@
+#pragma once
+// The CPF rule shared by the studio's client register and the platform's signature page: 11 digits
+// (punctuation ignored), not all equal, the last two being the check digits of the first nine.
+#include <string>
+#include <string_view>
+
+namespace estudix {
+
+// The decimal digits of `texto`, in order; everything else dropped.
+std::string soDigitos(std::string_view texto);
+
+bool cpfValido(std::string_view texto);
+
+}  // namespace estudix
