@@ -23,6 +23,11 @@ export async function iniciarNavegador({ largura = 1280, altura = 900 } = {}) {
       '--disable-dev-shm-usage',
       '--disable-gpu',
       '--no-first-run',
+      // Nothing of the browser's own talks to the network: only the pages a test opens.
+      '--disable-quic',
+      '--disable-background-networking',
+      '--disable-component-update',
+      '--disable-sync',
       '--lang=pt-BR',
       `--window-size=${largura},${altura}`,
       `--user-data-dir=${perfil}`,

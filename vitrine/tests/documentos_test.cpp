@@ -131,9 +131,12 @@ TEST_F(Documentos, OsLinksSaoImprevisiveisEGuardadosSoComoHash) {
   std::set<char> digitos;
   for (const auto& t : tokens) digitos.insert(t.begin(), t.end());
   EXPECT_EQ(digitos.size(), 16u);
-  auto banco = vitrine_.pasta.caminho() / "vitrine.db";
-  std::ifstream arquivo(banco, std::ios::binary);
-  std::string bytes((std::istreambuf_iterator<char>(arquivo)), {});
+  std::string bytes;
+  for (const char* nome : {"vitrine.db", "vitrine.db-wal"}) {
+    std::ifstream arquivo(vitrine_.pasta.caminho() / nome, std::ios::binary);
+    bytes.append(std::istreambuf_iterator<char>(arquivo), {});
+  }
+  ASSERT_FALSE(bytes.empty());
   for (const auto& t : tokens) EXPECT_FALSE(contem(bytes, t));
 }
 

@@ -5,6 +5,7 @@
 #include "cep/cep_esquema.hpp"
 #include "clientes/clientes_esquema.hpp"
 #include "contratos/contratos_esquema.hpp"
+#include "documentos_online/documentos_online_esquema.hpp"
 #include "ensaios/ensaios_esquema.hpp"
 #include "financeiro/financeiro_esquema.hpp"
 #include "orcamentos/orcamentos_esquema.hpp"
@@ -18,7 +19,7 @@ namespace estudix::backend {
 
 namespace {
 
-constexpr std::array<banco::Migracao, 16> kMigracoes{{
+constexpr std::array<banco::Migracao, 17> kMigracoes{{
     // The studio profile: a single row, created by the first save.
     {1, R"sql(
       CREATE TABLE estudio (
@@ -65,6 +66,7 @@ constexpr std::array<banco::Migracao, 16> kMigracoes{{
       CREATE INDEX orcamentos_por_recusa ON orcamentos (status, recusado_em);
       CREATE INDEX sessoes_a_fechar ON agendamentos (fim) WHERE tipo = 'sessao' AND status = 'confirmado';
     )sql"},
+    {17, documentos_online::kEsquemaDocumentosOnline},
 }};
 
 }  // namespace

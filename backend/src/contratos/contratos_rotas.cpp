@@ -11,6 +11,7 @@
 #include "contratos/efeitos_assinatura.hpp"
 #include "contratos/resumo_contratos.hpp"
 #include "contratos/variaveis_contrato.hpp"
+#include "documentos_online/retirada_online.hpp"
 #include "orcamentos/orcamentos_repositorio.hpp"
 #include "servidor/modulos.hpp"
 
@@ -20,8 +21,6 @@ namespace {
 
 using contratos::Contrato;
 using contratos::Modelo;
-
-constexpr std::array<std::string_view, 4> kMeios{"papel", "whatsapp", "email", "outro"};
 
 Contrato contratoExistente(banco::Conexao& conexao, std::int64_t id) {
   auto contrato = contratos::obterContrato(conexao, id);
@@ -181,29 +180,16 @@ void enviar(const Contexto& ctx, const httplib::Request& req, httplib::Response&
 
 void assinar(const Contexto& ctx, const httplib::Request& req, httplib::Response& res) {
   mudar(ctx, req, res, [](banco::Conexao& c, Contrato& k, const http::Json& corpo) {
-    exigirStatus(k, {"rascunho", "enviado"}, "Este contrato já foi assinado ou cancelado.");
-    auto quem = http::textoOpcional(corpo, "assinado_por", 200);
-    if (!quem) http::recusar("Informe quem assinou", "assinado_por_obrigatorio");
-    const auto meio = http::textoOpcional(corpo, "meio", 20).value_or("outro");
-    if (std::find(kMeios.begin(), kMeios.end(), meio) == kMeios.end())
-      http::recusar("Meio de assinatura inválido", "meio_invalido");
-    auto quando = http::textoOpcional(corpo, "assinado_em", 19);
-    if (quando && (quando->size() != 19 || !dataIsoValida(quando->substr(0, 10)) || (*quando)[10] != 'T'))
-      http::recusar("Data de assinatura inválida", "data_invalida");
-    k.status = "assinado";
-    k.assinadoPor = std::move(quem);
-    k.meioAssinatura = meio;
-    // A cleared date still records when it was registered: a signed contract always has its moment.
-    k.assinadoEm = quando ? *quando : agoraIsoLocal();
-    contratos::confirmarAgendamentoDoContrato(c, k);
-    contratos::lancarPagamentosDoContrato(c, k, k.assinadoEm->substr(0, 10));
+    contratos::assinarContrato(c, k, corpo);
+    documentos_online::retirarAoDecidirNoComputador(c, "contrato", k.id);
   });
 }
 
 void cancelar(const Contexto& ctx, const httplib::Request& req, httplib::Response& res) {
-  mudar(ctx, req, res, [](banco::Conexao&, Contrato& k, const http::Json&) {
+  mudar(ctx, req, res, [](banco::Conexao& c, Contrato& k, const http::Json&) {
     exigirStatus(k, {"rascunho", "enviado"}, "Um contrato assinado ou já cancelado não é cancelado.");
     k.status = "cancelado";
+    documentos_online::retirarAoDecidirNoComputador(c, "contrato", k.id);
   });
 }
 

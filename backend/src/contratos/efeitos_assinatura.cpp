@@ -1,9 +1,14 @@
 #include "contratos/efeitos_assinatura.hpp"
 
+#include <algorithm>
+#include <array>
 #include <cstdio>
 
 #include "agenda/agendamentos_repositorio.hpp"
+#include "comum/campos_json.hpp"
+#include "comum/data_iso.hpp"
 #include "comum/dinheiro.hpp"
+#include "comum/relogio.hpp"
 #include "ensaios/ensaios_repositorio.hpp"
 #include "financeiro/lancamentos_automaticos.hpp"
 #include "orcamentos/orcamentos_repositorio.hpp"
@@ -11,6 +16,8 @@
 namespace estudix::contratos {
 
 namespace {
+
+constexpr std::array<std::string_view, 4> kMeios{"papel", "whatsapp", "email", "outro"};
 
 // The contract's own appointment, else its quote's, else its session's.
 std::optional<std::int64_t> agendamentoDoContrato(banco::Conexao& conexao, const Contrato& contrato) {
@@ -45,6 +52,26 @@ void lancarPagamentosDoContrato(banco::Conexao& conexao, const Contrato& contrat
                                               .sinalCentavos = pagamento.sinal,
                                               .parcelas = static_cast<int>(pagamento.parcelas.size()),
                                               .categoriaEnsaio = contrato.categoria});
+}
+
+void assinarContrato(banco::Conexao& c, Contrato& k, const http::Json& corpo) {
+  if (k.status != "rascunho" && k.status != "enviado")
+    throw http::ErroHttp(409, "Este contrato já foi assinado ou cancelado.", "contrato_estado");
+  auto quem = http::textoOpcional(corpo, "assinado_por", 200);
+  if (!quem) http::recusar("Informe quem assinou", "assinado_por_obrigatorio");
+  const auto meio = http::textoOpcional(corpo, "meio", 20).value_or("outro");
+  if (std::find(kMeios.begin(), kMeios.end(), meio) == kMeios.end())
+    http::recusar("Meio de assinatura inválido", "meio_invalido");
+  auto quando = http::textoOpcional(corpo, "assinado_em", 19);
+  if (quando && (quando->size() != 19 || !dataIsoValida(quando->substr(0, 10)) || (*quando)[10] != 'T'))
+    http::recusar("Data de assinatura inválida", "data_invalida");
+  k.status = "assinado";
+  k.assinadoPor = std::move(quem);
+  k.meioAssinatura = meio;
+  // A cleared date still records when it was registered: a signed contract always has its moment.
+  k.assinadoEm = quando ? *quando : agoraIsoLocal();
+  confirmarAgendamentoDoContrato(c, k);
+  lancarPagamentosDoContrato(c, k, k.assinadoEm->substr(0, 10));
 }
 
 std::int64_t ensaiosFuturosSemContrato(banco::Conexao& conexao, const std::string& hoje) {

@@ -7,9 +7,15 @@
 #include <vector>
 
 #include "comum/banco.hpp"
+#include "comum/http_json.hpp"
 #include "contratos/contrato.hpp"
 
 namespace estudix::contratos {
+
+// The signature, as the studio's button and an online signature both record it: 409 unless a draft or sent;
+// 422 without `assinado_por`, with an unknown `meio` or a bad `assinado_em`. Then confirms the appointment and
+// books the payments.
+void assinarContrato(banco::Conexao& conexao, Contrato& contrato, const http::Json& corpo);
 
 // The appointment linked to the contract (its own, else its quote's), confirmed; none when there is none.
 void confirmarAgendamentoDoContrato(banco::Conexao& conexao, const Contrato& contrato);

@@ -3,6 +3,7 @@
 
 #include "comum/campos_json.hpp"
 #include "comum/relogio.hpp"
+#include "documentos_online/retirada_online.hpp"
 #include "orcamentos/aceite_orcamento.hpp"
 #include "orcamentos/orcamento_json.hpp"
 #include "orcamentos/orcamentos_repositorio.hpp"
@@ -155,12 +156,14 @@ void enviar(const Contexto& ctx, const httplib::Request& req, httplib::Response&
 void aceitar(const Contexto& ctx, const httplib::Request& req, httplib::Response& res) {
   mover(ctx, req, res, [](banco::Conexao& c, Orcamento& o, const http::Json& corpo) {
     orcamentos::aceitarOrcamento(c, o, corpo);
+    documentos_online::retirarAoDecidirNoComputador(c, "orcamento", o.id);
   });
 }
 
 void recusar(const Contexto& ctx, const httplib::Request& req, httplib::Response& res) {
-  mover(ctx, req, res, [](banco::Conexao&, Orcamento& o, const http::Json& corpo) {
+  mover(ctx, req, res, [](banco::Conexao& c, Orcamento& o, const http::Json& corpo) {
     orcamentos::recusarOrcamento(o, corpo);
+    documentos_online::retirarAoDecidirNoComputador(c, "orcamento", o.id);
   });
 }
 

@@ -4,6 +4,7 @@
 #include "comum/data_iso.hpp"
 #include "comum/http_json.hpp"
 #include "comum/relogio.hpp"
+#include "documentos_online/sincronizacao_documentos.hpp"
 #include "pedidos/pedidos_repositorio.hpp"
 #include "pedidos/sincronizacao.hpp"
 #include "servidor/modulos.hpp"
@@ -28,7 +29,12 @@ void registrarRotasPedidos(Rotas& rotas, Nucleo& nucleo) {
   rotas.protegida(Metodo::Post, "/pedidos/sincronizar",
                   [&nucleo](const Contexto& ctx, const httplib::Request&, httplib::Response& res) {
                     auto token = nucleo.cofre.ler(ctx.contaId, ctx.pastaConta);
-                    http::responderJson(res, pedidos::sincronizar(ctx.estudio, nucleo.plataforma, token));
+                    auto resultado = pedidos::sincronizar(ctx.estudio, nucleo.plataforma, token);
+                    // The clients' online answers to quotes and contracts come with the same sync.
+                    resultado["documentos"] = resultado["online"].get<bool>()
+                                                  ? documentos_online::sincronizar(ctx.estudio, nucleo.plataforma, token)
+                                                  : http::Json::array();
+                    http::responderJson(res, resultado);
                   });
   rotas.protegida(Metodo::Get, "/pedidos/?", [](const Contexto& ctx, const httplib::Request& req, httplib::Response& res) {
     pedidos::Filtro filtro{dataDaConsulta(req, "de"), dataDaConsulta(req, "ate"), std::nullopt};

@@ -1,5 +1,7 @@
 #include "servidor/modulos.hpp"
 
+#include "documentos_online/documentos_online_rotas.hpp"
+
 namespace estudix::backend {
 
 void registrarRotasDosModulos(Rotas& rotas, Nucleo& nucleo) {
@@ -22,6 +24,7 @@ void registrarRotasDosModulos(Rotas& rotas, Nucleo& nucleo) {
   registrarRotasPublicacao(rotas, nucleo);
   registrarRotasNuvem(rotas, nucleo);
   registrarRotasInicio(rotas);
+  registrarRotasDocumentosOnline(rotas, nucleo);
 }
 
 }  // namespace estudix::backend

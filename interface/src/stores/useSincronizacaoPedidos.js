@@ -11,7 +11,11 @@ const online = ref(true)
 const naoVistas = ref([])
 const aviso = ref(null)
 const versao = ref(0)
-const qtdNaoVistas = computed(() => naoVistas.value.length)
+// Quotes accepted and contracts signed online, brought by the same sync: each { tipo, documento_id, numero,
+// nome, mensagem }. `avisoDocumento` is the one the toast shows.
+const documentosNaoVistos = ref([])
+const avisoDocumento = ref(null)
+const qtdNaoVistas = computed(() => naoVistas.value.length + documentosNaoVistos.value.length)
 
 let repeticao = null
 // Bumped by `parar`: a reply that arrives after a sign-out belongs to the previous session and is dropped,
@@ -26,7 +30,12 @@ function aplicarResposta(resposta) {
     naoVistas.value = [...novos, ...naoVistas.value]
     aviso.value = novos
   }
-  if (novos.length > 0 || Number(resposta.atualizados) > 0) versao.value += 1
+  const documentos = Array.isArray(resposta.documentos) ? resposta.documentos : []
+  if (documentos.length > 0) {
+    documentosNaoVistos.value = [...documentos, ...documentosNaoVistos.value]
+    avisoDocumento.value = documentos[documentos.length - 1]
+  }
+  if (novos.length > 0 || Number(resposta.atualizados) > 0 || documentos.length > 0) versao.value += 1
 }
 
 async function sincronizar() {
@@ -51,6 +60,8 @@ function parar() {
   sincronizando.value = false
   naoVistas.value = []
   aviso.value = null
+  documentosNaoVistos.value = []
+  avisoDocumento.value = null
 }
 
 function iniciar() {
@@ -61,6 +72,11 @@ function iniciar() {
 
 function marcarVistas() {
   naoVistas.value = []
+  documentosNaoVistos.value = []
+}
+
+function fecharAvisoDocumento() {
+  avisoDocumento.value = null
 }
 
 function fecharAviso() {
@@ -74,6 +90,9 @@ export function useSincronizacaoPedidos() {
     online: readonly(online),
     naoVistas: readonly(naoVistas),
     qtdNaoVistas,
+    documentosNaoVistos: readonly(documentosNaoVistos),
+    avisoDocumento: readonly(avisoDocumento),
+    fecharAvisoDocumento,
     aviso: readonly(aviso),
     versao: readonly(versao),
     sincronizar,

@@ -34,6 +34,20 @@ describe('sincronizar', () => {
     expect(p.versao.value).toBe(2)
   })
 
+  it('online answers ring the bell with their own toast, and a sign-out forgets them', async () => {
+    const assinado = { tipo: 'contrato', documento_id: 4, numero: 4, nome: 'Maria', mensagem: 'Contrato assinado por Maria' }
+    instalarBackendFalso({ 'POST /pedidos/sincronizar': ok(resposta({ novos: [pedido(1)], documentos: [assinado] })) })
+    const p = await novoPoller()
+    await p.sincronizar()
+    expect(p.qtdNaoVistas.value).toBe(2)
+    expect(p.avisoDocumento.value.mensagem).toBe('Contrato assinado por Maria')
+    expect(p.aviso.value.map((o) => o.numero)).toEqual([1])
+    p.marcarVistas()
+    expect(p.qtdNaoVistas.value).toBe(0)
+    p.parar()
+    expect(p.avisoDocumento.value).toBe(null)
+  })
+
   it('changed orders only bump the version, without a toast or a bell change', async () => {
     instalarBackendFalso({ 'POST /pedidos/sincronizar': ok(resposta({ atualizados: 3 })) })
     const p = await novoPoller()
