@@ -284,10 +284,16 @@ class RotasDocumentos {
   void recibo(Response& resposta, int status, const DocumentoOnline& d, bool repetido) {
     const auto& r = *d.resposta;
     const auto& k = d.conteudo;
-    std::string escolha;
+    // What was answered: the option of a quote; the typed name and CPF of a contract.
+    auto linha = [](const std::string& rotulo, const std::string& valor) {
+      return "<dt>" + escaparHtml(rotulo) + "</dt><dd>" + escaparHtml(valor) + "</dd>";
+    };
+    std::string respondido;
     for (const auto& opcao : k.value("opcoes", Json::array()))
       if (r.opcaoId && opcao["id"].get<std::int64_t>() == *r.opcaoId)
-        escolha = texto(opcao, "nome") + " · " + reaisDeCentavosTexto(centavos(opcao, "total"));
+        respondido = linha("Opção escolhida", texto(opcao, "nome") + " · " + reaisDeCentavosTexto(centavos(opcao, "total")));
+    if (r.nome) respondido += linha("Nome", *r.nome);
+    if (r.cpf) respondido += linha("CPF", cpfFormatado(*r.cpf));
     const bool contrato = ehContrato(d);
     std::string titulo = contrato ? "Contrato assinado" : "Proposta aceita";
     ValoresPagina valores{
@@ -296,9 +302,7 @@ class RotasDocumentos {
         {"documento", (contrato ? "Contrato nº " : "Proposta nº ") + (k.contains("numero") ? k["numero"].dump() : "") +
                           " · " + texto(k, "titulo")},
         {"estudio", texto(k, "estudio")},
-        {"escolha", escolha},
-        {"nome", r.nome.value_or("")},
-        {"cpf", r.cpf ? cpfFormatado(*r.cpf) : ""},
+        {"resposta", respondido},
         {"sha256", r.sha256},
         {"utc", momentoUtc(r.respondidoEm)},
         {"sao_paulo", momentoSaoPaulo(r.respondidoEm)},
