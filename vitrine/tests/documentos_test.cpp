@@ -35,8 +35,8 @@ Json orcamento(const std::string& marcado = "Maria") {
 }
 
 Json contrato(const std::string& marcado = "Maria") {
-  return Json{{"tipo", "contrato"}, {"numero", 3}, {"estudio", "Estúdio"}, {"cliente", marcado},
-              {"titulo", "Casamento"}, {"texto", "Cláusula 1. " + marcado}, {"valor_total", 300000},
+  return Json{{"tipo", "contrato"}, {"numero", 3}, {"estudio", "Estúdio " + marcado}, {"cliente", marcado},
+              {"titulo", "Casamento " + marcado}, {"texto", "Cláusula 1. " + marcado}, {"valor_total", 300000},
               {"sinal", 90000}, {"parcelas", Json::array({105000, 105000})}};
 }
 
