@@ -167,4 +167,27 @@ describe('a quote chosen and a contract signed from the client phone', () => {
     }
     execFileSync('pdftoppm', ['-png', '-r', '60', '-f', '1', '-l', '9', arquivo, join(pastaCapturas, '7-pdf-contrato')])
   })
+
+  test('a contract signed on the desktop withdraws its link at once', async () => {
+    const { driver } = sessao
+    const criado = await apiPelaPagina(driver, 'POST', '/contratos/', {
+      cliente_id: estado.clienteId, modelo_id: null, titulo: 'Aniversário', categoria: 'externo', data_evento: null,
+      local: null, fotos_incluidas: null, valor_total: 500, sinal_percentual: null, parcelas_restante: 1, observacoes: null,
+    })
+    const id = criado.corpo.id
+    await apiPelaPagina(driver, 'POST', `/contratos/${id}/enviar`)
+    await irPara(driver, `/contratos/${id}`, '#contrato-enviar-online')
+    await clicarBotao(driver, 'Enviar para assinatura')
+    const link = await (await esperarElemento(driver, '#contrato-link-online', 20000)).getAttribute('value')
+    await clicarBotao(driver, 'Registrar assinatura')
+    await clicarBotao(driver, 'Confirmar', 'dialogo')
+    await esperarTexto(driver, 'Contrato assinado')
+
+    const fone = celular.driver
+    await driver.wait(async () => {
+      await fone.get(link)
+      return (await fone.getPageSource()).includes('não está mais disponível')
+    }, 15000, 'o link continuou aberto depois da assinatura no computador')
+    assert.deepEqual(await lancamentosDoContrato(driver, id), [500])
+  })
 })
