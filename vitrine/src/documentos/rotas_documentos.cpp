@@ -308,8 +308,7 @@ class RotasDocumentos {
         {"sao_paulo", momentoSaoPaulo(r.respondidoEm)},
         {"endereco", r.endereco},
         {"navegador", r.navegador},
-        {"link", std::to_string(d.id)},
-        {"contrato", contrato ? "1" : ""}};
+        {"link", std::to_string(d.id)}};
     responderPagina(resposta, status, "documento-recibo", titulo, valores, kMoldura);
   }
 
