@@ -22,6 +22,8 @@ void registrarRotasDosModulos(Rotas& rotas, Nucleo& nucleo) {
   registrarRotasPublicacao(rotas, nucleo);
   registrarRotasNuvem(rotas, nucleo);
   registrarRotasInicio(rotas);
+  registrarRotasPix(rotas);
+  registrarRotasWhatsapp(rotas);
 }
 
 }  // namespace estudix::backend
