@@ -1,11 +1,11 @@
 // Sending instead of printing, through the real window: a quote saved as a PDF file where the save dialog
 // (answered by the tests' hook) says; an instalment of a contract charged by Pix, its QR decoded back with
-// zbarimg; and an appointment sent by WhatsApp, the host's opener asked for the wa.me address (caught in the
-// page, nothing opened).
+// zbarimg; and an appointment sent by WhatsApp, the host's opener asked for the wa.me address (written down by
+// the host's test hook, --aberturas-de-teste, instead of opened).
 import { after, before, describe, test } from 'node:test'
 import assert from 'node:assert/strict'
 import { execFileSync } from 'node:child_process'
-import { copyFileSync, existsSync, mkdirSync, mkdtempSync, rmSync, writeFileSync } from 'node:fs'
+import { copyFileSync, existsSync, mkdirSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs'
 import { tmpdir } from 'node:os'
 import { join } from 'node:path'
 import { By, capturarTela, esperarElemento, pastaArtefatos, until } from '../lib/host.js'
@@ -13,6 +13,8 @@ import { responderDialogos } from '../lib/dialogos.js'
 import { apiDoEstudio, clicarBotao, irPara, usarEstudioConectado } from './clientes-ambiente.js'
 
 const pasta = mkdtempSync(join(tmpdir(), 'estudix-cobranca-'))
+const aberturas = join(pasta, 'aberturas.txt')
+const enderecosAbertos = () => (existsSync(aberturas) ? readFileSync(aberturas, 'utf8').split('\n').filter(Boolean) : [])
 mkdirSync(pastaArtefatos, { recursive: true })
 
 // EMV fields of a Pix code: two-digit id, two-digit length, value.
@@ -30,7 +32,7 @@ const hoje = new Date()
 const iso = (d) => `${d.getFullYear()}-${String(d.getMonth() + 1).padStart(2, '0')}-${String(d.getDate()).padStart(2, '0')}`
 
 describe('PDF files, Pix charges and WhatsApp messages', () => {
-  const { sessao } = usarEstudioConectado()
+  const { sessao } = usarEstudioConectado({ argumentos: [`--aberturas-de-teste=${aberturas}`] })
   const dados = {}
   let api
   after(() => rmSync(pasta, { recursive: true, force: true }))
@@ -106,21 +108,11 @@ describe('PDF files, Pix charges and WhatsApp messages', () => {
   test('"Enviar pelo WhatsApp" on an appointment asks the host to open wa.me with the date, time and place', async () => {
     const { driver } = sessao
     await irPara(driver, '/agenda', '[data-calendario-mes]')
-    // The page's opener requests are kept here and answered as done, so no browser opens.
-    await driver.executeScript(`
-      const ponte = window.__estudix
-      const original = ponte.invocar.bind(ponte)
-      window.__aberturas = []
-      ponte.invocar = (comando, argumentos) => {
-        if (comando === 'opener.open_url') { window.__aberturas.push(argumentos.url); return Promise.resolve(null) }
-        return original(comando, argumentos)
-      }`)
     await (await esperarElemento(driver, `[data-dia="${iso(hoje)}"]`)).click()
     await (await esperarElemento(driver, `[data-item-dia="${dados.agendamento.id}"]`)).click()
     await clicarBotao(driver, 'Enviar pelo WhatsApp', 'dialogo')
-    await driver.wait(async () => (await driver.executeScript('return window.__aberturas.length')) === 1, 10000,
-      'o host não foi chamado para abrir o WhatsApp')
-    const [url] = await driver.executeScript('return window.__aberturas')
+    await driver.wait(() => enderecosAbertos().length === 1, 10000, 'o host não foi chamado para abrir o WhatsApp')
+    const [url] = enderecosAbertos()
     assert.match(url, /^https:\/\/wa\.me\/5511988887777\?text=/)
     const texto = new URL(url).searchParams.get('text')
     const data = iso(hoje).split('-').reverse().join('/')
