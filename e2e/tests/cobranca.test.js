@@ -121,4 +121,16 @@ describe('PDF files, Pix charges and WhatsApp messages', () => {
     }
     await capturarTela(driver, 'cobranca--whatsapp-agenda')
   })
+
+  test('the settings show the stored Pix key and the editable message templates', async () => {
+    const { driver } = sessao
+    const chave = await irPara(driver, '/configuracoes?aba=estudio', '#es-pix-chave')
+    await driver.wait(async () => (await chave.getAttribute('value')) === 'contato@luz.test', 10000)
+    assert.equal(await (await driver.findElement(By.css('#es-pix-nome'))).getAttribute('value'), 'Estudio Luz')
+    await driver.executeScript("document.querySelector('#es-pix-tipo').scrollIntoView()")
+    await capturarTela(driver, 'cobranca--configuracoes-pix')
+    await irPara(driver, '/configuracoes?aba=mensagens', '[data-modelo="agendamento"] textarea')
+    assert.equal((await driver.findElements(By.css('[data-modelo]'))).length, 5)
+    await capturarTela(driver, 'cobranca--configuracoes-mensagens')
+  })
 })
