@@ -1,6 +1,6 @@
 // Sending instead of printing, through the real window: a quote saved as a PDF file where the save dialog
-// (answered by the tests' hook) says; an instalment of a contract charged by Pix, its QR decoded back with
-// zbarimg; and an appointment sent by WhatsApp, the host's opener asked for the wa.me address (written down by
+// (answered by the tests' hook) says; an instalment of a contract and a receivable in Finance charged by Pix,
+// their QR decoded back with zbarimg; and an appointment sent by WhatsApp, the host's opener asked for the wa.me address (written down by
 // the host's test hook, --aberturas-de-teste, instead of opened).
 import { after, before, describe, test } from 'node:test'
 import assert from 'node:assert/strict'
@@ -60,6 +60,9 @@ describe('PDF files, Pix charges and WhatsApp messages', () => {
     dados.contrato = await api('POST', '/contratos/', {
       cliente_id: cliente.id, modelo_id: null, titulo: 'Formatura', categoria: 'evento', data_evento: null, local: null,
       fotos_incluidas: 50, valor_total: 1000, sinal_percentual: 30, parcelas_restante: 3, observacoes: null,
+    })
+    dados.lancamento = await api('POST', '/financeiro/', {
+      tipo: 'receber', descricao: 'Álbum extra', valor: 0.01, vencimento: iso(hoje), cliente_id: cliente.id,
     })
     dados.agendamento = await api('POST', '/agendamentos/', {
       tipo: 'sessao', titulo: 'Ensaio gestante', inicio: `${iso(hoje)}T15:30:00`, fim: `${iso(hoje)}T17:00:00`,
@@ -132,5 +135,18 @@ describe('PDF files, Pix charges and WhatsApp messages', () => {
     await irPara(driver, '/configuracoes?aba=mensagens', '[data-modelo="agendamento"] textarea')
     assert.equal((await driver.findElements(By.css('[data-modelo]'))).length, 5)
     await capturarTela(driver, 'cobranca--configuracoes-mensagens')
+  })
+
+  test('a pending receivable in Finance is charged by Pix with its own amount and entry number', async () => {
+    const { driver } = sessao
+    const linha = await irPara(driver, '/financeiro', `[data-lancamento-id="${dados.lancamento.id}"]`)
+    await (await linha.findElement(By.css('[data-acao="cobrar-pix"]'))).click()
+    const qr = await esperarElemento(driver, '[role="dialog"] .pix-qr')
+    await driver.wait(async () => ((await qr.getAttribute('src')) ?? '').startsWith('data:image/png;base64,'), 10000)
+    const png = join(pasta, 'lancamento.png')
+    writeFileSync(png, Buffer.from((await qr.getAttribute('src')).split(',')[1], 'base64'))
+    const campos = camposEmv(execFileSync('zbarimg', ['--raw', '-q', png], { encoding: 'utf8' }).trim())
+    assert.equal(campos['54'], '0.01')
+    assert.equal(camposEmv(campos['62'])['05'], `LANC${dados.lancamento.id}`)
   })
 })
