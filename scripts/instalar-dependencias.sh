@@ -11,6 +11,7 @@ pacotes=(
   libsqlite3-dev sqlite3 libsodium-dev libical-dev libssl-dev nlohmann-json3-dev libcpp-httplib-dev libsecret-1-dev libcap-dev
   libvips-dev libraw-dev libexiv2-dev libjpeg62-turbo-dev libturbojpeg0-dev
   libgtest-dev libgmock-dev
+  libqrencode-dev zbar-tools
   imagemagick graphicsmagick libvips-tools
   poppler-utils unzip
 )

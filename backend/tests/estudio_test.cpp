@@ -12,6 +12,8 @@ const Json kEstudioCompleto{
     {"nome_fantasia", "Estúdio Luz"}, {"razao_social", "Luz Fotografia Ltda"}, {"cnpj", "11222333000181"},
     {"telefone", "11999990000"},      {"email", "contato@luz.test"},          {"site", "https://luz.test"},
     {"instagram", "estudioluz"},      {"cidade", "São Paulo"},                {"uf", "SP"},
+    {"pix_tipo", "email"},            {"pix_chave", "contato@luz.test"},      {"pix_nome", "Estudio Luz"},
+    {"pix_cidade", "Sao Paulo"},
 };
 
 class EstudioTest : public ::testing::Test {
@@ -57,7 +59,8 @@ TEST_F(EstudioTest, SalvaORegistroInteiroERespondeOGuardado) {
                                      Json{{"nome_fantasia", "  Luz Nova  "}, {"razao_social", "   "}, {"uf", nullptr}});
   ASSERT_EQ(parcial.status, 200) << parcial.texto;
   EXPECT_EQ(parcial.corpo["nome_fantasia"], "Luz Nova");
-  for (const char* campo : {"razao_social", "cnpj", "telefone", "email", "site", "instagram", "cidade", "uf"})
+  for (const char* campo : {"razao_social", "cnpj", "telefone", "email", "site", "instagram", "cidade", "uf",
+                            "pix_tipo", "pix_chave", "pix_nome", "pix_cidade"})
     EXPECT_TRUE(parcial.corpo[campo].is_null()) << campo;
 }
 

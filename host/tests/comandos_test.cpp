@@ -62,10 +62,12 @@ TEST(ChamadaDaPagina, ReadsTheBridgeRecordAndRefusesAnythingElse) {
 
 TEST(EscopoDoAbridor, AllowsOnlyWebMailAndPhoneAddresses) {
   using estudix::servicos::endereco_permitido;
-  for (const auto* url : {"https://painel.estudix.com.br/criar-conta", "http://x", "mailto:a@b.c", "tel:+5511"}) {
+  for (const auto* url : {"https://painel.estudix.com.br/criar-conta", "http://x", "mailto:a@b.c", "tel:+5511",
+                           "https://wa.me/5511988887777?text=Ol%C3%A1"}) {
     EXPECT_TRUE(endereco_permitido(url)) << url;
   }
-  for (const auto* url : {"file:///etc/passwd", "javascript:alert(1)", "/usr/bin/xterm", "HTTPS://x", "ftp://x", ""}) {
+  for (const auto* url : {"file:///etc/passwd", "javascript:alert(1)", "/usr/bin/xterm", "HTTPS://x", "ftp://x", "",
+                           "whatsapp://send?phone=5511988887777"}) {
     EXPECT_FALSE(endereco_permitido(url)) << url;
   }
 }

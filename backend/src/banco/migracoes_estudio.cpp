@@ -19,7 +19,7 @@ namespace estudix::backend {
 
 namespace {
 
-constexpr std::array<banco::Migracao, 17> kMigracoes{{
+constexpr std::array<banco::Migracao, 18> kMigracoes{{
     // The studio profile: a single row, created by the first save.
     {1, R"sql(
       CREATE TABLE estudio (
@@ -67,6 +67,18 @@ constexpr std::array<banco::Migracao, 17> kMigracoes{{
       CREATE INDEX sessoes_a_fechar ON agendamentos (fim) WHERE tipo = 'sessao' AND status = 'confirmado';
     )sql"},
     {17, documentos_online::kEsquemaDocumentosOnline},
+    // The studio's Pix key, and the WhatsApp message templates the studio rewrote (absent: the default text).
+    {17, R"sql(
+      ALTER TABLE estudio ADD COLUMN pix_tipo TEXT
+        CHECK (pix_tipo IS NULL OR pix_tipo IN ('cpf', 'cnpj', 'email', 'celular', 'aleatoria'));
+      ALTER TABLE estudio ADD COLUMN pix_chave TEXT;
+      ALTER TABLE estudio ADD COLUMN pix_nome TEXT;
+      ALTER TABLE estudio ADD COLUMN pix_cidade TEXT;
+      CREATE TABLE mensagens_whatsapp (
+        tipo TEXT PRIMARY KEY CHECK (tipo IN ('lancamento', 'agendamento', 'galeria', 'orcamento', 'contrato')),
+        texto TEXT NOT NULL CHECK (texto <> '')
+      );
+    )sql"},
 }};
 
 }  // namespace

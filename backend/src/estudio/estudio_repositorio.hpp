@@ -17,6 +17,11 @@ struct Estudio {
   std::optional<std::string> instagram;  // without the leading "@"
   std::optional<std::string> cidade;
   std::optional<std::string> uf;
+  // The Pix key charges are made with: all four or none (pix/chave_pix.hpp has the forms).
+  std::optional<std::string> pix_tipo;
+  std::optional<std::string> pix_chave;
+  std::optional<std::string> pix_nome;    // up to 25 characters, without accents
+  std::optional<std::string> pix_cidade;  // up to 15 characters, without accents
 };
 
 class RepositorioEstudio {

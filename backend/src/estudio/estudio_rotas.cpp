@@ -4,6 +4,7 @@
 #include "comum/email.hpp"
 #include "comum/http_json.hpp"
 #include "estudio/estudio_repositorio.hpp"
+#include "pix/chave_pix.hpp"
 #include "servidor/modulos.hpp"
 
 namespace estudix::backend {
@@ -14,6 +15,31 @@ using http::Json;
 
 bool soDigitos(const std::string& texto) { return clientes::apenasDigitos(texto) == texto; }
 
+
+// The Pix key comes whole or not at all; a text a Pix code cannot carry as typed is refused, not cut.
+void lerPix(const Json& corpo, Estudio& e) {
+  e.pix_chave = http::textoOpcional(corpo, "pix_chave", 100);
+  if (!e.pix_chave) return;
+  const auto tipo = http::textoOpcional(corpo, "pix_tipo", 20);
+  if (!tipo || !pix::tipoDeChaveValido(*tipo))
+    http::campoInvalido("pix_tipo", "deve ser cpf, cnpj, email, celular ou aleatoria.");
+  e.pix_tipo = tipo;
+  try {
+    e.pix_chave = pix::normalizarChave(*tipo, *e.pix_chave);
+  } catch (const std::invalid_argument& erro) {
+    throw http::ErroHttp(422, std::string("Chave Pix: ") + erro.what(), "campo_invalido");
+  }
+  auto textoPix = [&](const char* nome, std::size_t maximo, const char* rotulo) {
+    const auto texto = http::textoOpcional(corpo, nome, 200);
+    if (!texto) http::campoInvalido(nome, (std::string("é obrigatório com a chave Pix (") + rotulo + ").").c_str());
+    const auto simples = pix::textoSemAcentos(*texto, 200);
+    if (simples.size() > maximo)
+      http::campoInvalido(nome, ("deve ter até " + std::to_string(maximo) + " caracteres.").c_str());
+    return simples;
+  };
+  e.pix_nome = textoPix("pix_nome", pix::kMaximoNome, "nome de quem recebe");
+  e.pix_cidade = textoPix("pix_cidade", pix::kMaximoCidade, "cidade");
+}
 
 Estudio estudioDoCorpo(const Json& corpo) {
   Estudio e;
@@ -31,6 +57,7 @@ Estudio estudioDoCorpo(const Json& corpo) {
   e.cidade = http::textoOpcional(corpo, "cidade", 120);
   e.uf = http::textoOpcional(corpo, "uf", 2);
   if (e.uf && !clientes::ufValida(*e.uf)) http::campoInvalido("uf", "deve ser a sigla de um estado, como SP.");
+  lerPix(corpo, e);
   return e;
 }
 
@@ -40,13 +67,17 @@ Json estudioJson(const std::optional<Estudio>& e) {
   if (!e) {
     return {{"nome_fantasia", nullptr}, {"razao_social", nullptr}, {"cnpj", nullptr},
             {"telefone", nullptr},      {"email", nullptr},        {"site", nullptr},
-            {"instagram", nullptr},     {"cidade", nullptr},       {"uf", nullptr}};
+            {"instagram", nullptr},     {"cidade", nullptr},       {"uf", nullptr},
+            {"pix_tipo", nullptr},      {"pix_chave", nullptr},    {"pix_nome", nullptr},
+            {"pix_cidade", nullptr}};
   }
   return {{"nome_fantasia", e->nome_fantasia}, {"razao_social", texto(e->razao_social)},
           {"cnpj", texto(e->cnpj)},            {"telefone", texto(e->telefone)},
           {"email", texto(e->email)},          {"site", texto(e->site)},
           {"instagram", texto(e->instagram)},  {"cidade", texto(e->cidade)},
-          {"uf", texto(e->uf)}};
+          {"uf", texto(e->uf)},                {"pix_tipo", texto(e->pix_tipo)},
+          {"pix_chave", texto(e->pix_chave)},  {"pix_nome", texto(e->pix_nome)},
+          {"pix_cidade", texto(e->pix_cidade)}};
 }
 
 }  // namespace

@@ -25,6 +25,8 @@ void registrarRotasDosModulos(Rotas& rotas, Nucleo& nucleo) {
   registrarRotasNuvem(rotas, nucleo);
   registrarRotasInicio(rotas);
   registrarRotasDocumentosOnline(rotas, nucleo);
+  registrarRotasPix(rotas);
+  registrarRotasWhatsapp(rotas);
 }
 
 }  // namespace estudix::backend

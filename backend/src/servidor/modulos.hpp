@@ -25,6 +25,8 @@ void registrarRotasPedidos(Rotas& rotas, Nucleo& nucleo);
 void registrarRotasPublicacao(Rotas& rotas, Nucleo& nucleo);
 void registrarRotasNuvem(Rotas& rotas, Nucleo& nucleo);
 void registrarRotasInicio(Rotas& rotas);
+void registrarRotasPix(Rotas& rotas);
+void registrarRotasWhatsapp(Rotas& rotas);
 
 void registrarRotasDosModulos(Rotas& rotas, Nucleo& nucleo);
 

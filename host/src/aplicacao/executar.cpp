@@ -24,27 +24,34 @@ struct Argumentos {
   bool automacao = false;
   std::optional<std::filesystem::path> dialogos_de_teste;
   std::optional<std::string> impressao_em_pdf;
+  std::optional<std::filesystem::path> aberturas_de_teste;
 };
 
 // Automation is accepted only the way WebKitWebDriver starts the host: with "--automation". The tests' dialog
 // answers (`--dialogos-de-teste=<arquivo>`) and straight-to-PDF printing (`--imprimir-em-pdf=<pasta>`) are
-// honoured only together with it, so no ordinary start can skip a real dialog or the system's print dialog.
+// honoured only together with it, so no ordinary start can skip a real dialog or the system's print dialog. So
+// is `--aberturas-de-teste=<arquivo>`, where the opener writes the addresses it is asked for instead of opening.
 Argumentos ler_argumentos(int argc, char** argv) {
   constexpr std::string_view kDialogos = "--dialogos-de-teste=";
   constexpr std::string_view kImpressao = "--imprimir-em-pdf=";
+  constexpr std::string_view kAberturas = "--aberturas-de-teste=";
   Argumentos argumentos;
   std::optional<std::filesystem::path> dialogos;
   std::optional<std::string> impressao;
+  std::optional<std::filesystem::path> aberturas;
   for (int i = 1; i < argc; ++i) {
     const std::string_view argumento(argv[i]);
     if (argumento == "--automation") argumentos.automacao = true;
     if (argumento.starts_with(kDialogos)) dialogos = std::filesystem::path(argumento.substr(kDialogos.size()));
+    if (argumento.starts_with(kAberturas) && argumento.size() > kAberturas.size())
+      aberturas = std::filesystem::path(argumento.substr(kAberturas.size()));
     if (!impressao && argumento.starts_with(kImpressao) && argumento.size() > kImpressao.size())
       impressao = std::string(argumento.substr(kImpressao.size()));
   }
   if (argumentos.automacao) {
     argumentos.dialogos_de_teste = dialogos;
     argumentos.impressao_em_pdf = impressao;
+    argumentos.aberturas_de_teste = aberturas;
   }
   return argumentos;
 }
@@ -65,6 +72,7 @@ void run(int argc, char** argv) {
   auto configuracao = aplicacao::construir_configuracao_em_thread_propria(argumentos.automacao);
   configuracao.dialogos_de_teste = argumentos.dialogos_de_teste;
   configuracao.impressao_em_pdf = argumentos.impressao_em_pdf;
+  configuracao.aberturas_de_teste = argumentos.aberturas_de_teste;
 
   std::unique_ptr<shell::Shell> aplicativo;
   try {

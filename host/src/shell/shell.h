@@ -35,6 +35,8 @@ struct Configuracao {
   bool automacao = false;  // started by WebKitWebDriver
   // Automation only: the file the file dialogs take their answers from instead of showing.
   std::optional<std::filesystem::path> dialogos_de_teste;
+  // Automation only: the addresses the opener is asked for are appended to this file instead of opened.
+  std::optional<std::filesystem::path> aberturas_de_teste;
   // Tests only (with automation): printing writes PDF files into this folder instead of opening the dialog.
   std::optional<std::string> impressao_em_pdf;
 };

@@ -2,6 +2,8 @@
 // manager (the freedesktop FileManager1 interface, else the folder opened in the default handler).
 
 #include <filesystem>
+#include <fstream>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -39,7 +41,8 @@ void abrir_no_sistema(const std::string& uri, const ponte::Resposta& resposta) {
   g_app_info_launch_default_for_uri_async(uri.c_str(), nullptr, nullptr, ao_abrir, new Pendente{resposta, {}});
 }
 
-void open_url(const json& argumentos, const ponte::Resposta& resposta) {
+void open_url(const json& argumentos, const ponte::Resposta& resposta,
+              const std::optional<std::filesystem::path>& aberturas_de_teste) {
   if (!argumentos.is_object() || !argumentos.contains("url") || !argumentos["url"].is_string()) {
     throw std::invalid_argument("argumento inválido para opener.open_url: `url` deve ser um texto");
   }
@@ -50,6 +53,12 @@ void open_url(const json& argumentos, const ponte::Resposta& resposta) {
   const auto url = argumentos["url"].get<std::string>();
   if (!servicos::endereco_permitido(url)) {
     throw std::invalid_argument("opener.open_url: endereço não permitido: " + url);
+  }
+  // Under test automation an allowed address is written down for the test instead of opening a browser.
+  if (aberturas_de_teste) {
+    std::ofstream(*aberturas_de_teste, std::ios::app) << url << '\n';
+    resposta.resolver(nullptr);
+    return;
   }
   abrir_no_sistema(url, resposta);
 }
@@ -117,8 +126,10 @@ void reveal_item_in_dir(const json& argumentos, const ponte::Resposta& resposta)
 
 }  // namespace
 
-void registrar_abridor(ponte::TabelaDeComandos& comandos) {
-  comandos.registrar("opener.open_url", open_url);
+void registrar_abridor(ponte::TabelaDeComandos& comandos, std::optional<std::filesystem::path> aberturas_de_teste) {
+  comandos.registrar("opener.open_url", [aberturas_de_teste](const json& argumentos, const ponte::Resposta& resposta) {
+    open_url(argumentos, resposta, aberturas_de_teste);
+  });
   comandos.registrar("opener.reveal_item_in_dir", reveal_item_in_dir);
 }
 

@@ -3,6 +3,7 @@
 
 #include <cctype>
 #include <filesystem>
+#include <functional>
 #include <string>
 
 #include "servicos/dialogos_de_teste.h"
@@ -82,10 +83,7 @@ void aplicar_caminho_inicial(GtkFileChooser* seletor, const json& opcoes, bool s
   }
 }
 
-struct SeletorPendente {
-  ponte::Resposta resposta;
-  bool multiplo;
-};
+using AoEscolher = std::function<void(const servicos::Escolha&)>;
 
 servicos::Escolha escolhidos(GtkFileChooser* seletor) {
   std::vector<std::string> caminhos;
@@ -108,18 +106,18 @@ void entregar_escolha(const ponte::Resposta& resposta, const servicos::Escolha& 
 }
 
 void ao_responder_seletor(GtkNativeDialog* dialogo, gint resposta, gpointer dados) {
-  std::unique_ptr<SeletorPendente> pendente(static_cast<SeletorPendente*>(dados));
+  std::unique_ptr<AoEscolher> ao_escolher(static_cast<AoEscolher*>(dados));
   const auto escolha = resposta == GTK_RESPONSE_ACCEPT ? escolhidos(GTK_FILE_CHOOSER(dialogo)) : std::nullopt;
-  entregar_escolha(pendente->resposta, escolha, pendente->multiplo);
+  (*ao_escolher)(escolha);
   g_object_unref(dialogo);
 }
 
 void mostrar_seletor(GtkWindow* janela, GtkFileChooserAction acao, const json& opcoes,
-                     const ponte::Resposta& resposta, const std::optional<std::filesystem::path>& respostas_de_teste) {
+                     const std::optional<std::filesystem::path>& respostas_de_teste, AoEscolher ao_escolher) {
   const bool salvar = acao == GTK_FILE_CHOOSER_ACTION_SAVE;
   const bool multiplo = !salvar && marcado(opcoes, "multiple");
   if (respostas_de_teste) {
-    entregar_escolha(resposta, servicos::proxima_escolha_de_teste(*respostas_de_teste), multiplo);
+    ao_escolher(servicos::proxima_escolha_de_teste(*respostas_de_teste));
     return;
   }
   const auto titulo = texto_de(opcoes, "title", salvar ? "Salvar" : "Abrir");
@@ -131,8 +129,15 @@ void mostrar_seletor(GtkWindow* janela, GtkFileChooserAction acao, const json& o
   aplicar_filtros(seletor, opcoes);
   aplicar_caminho_inicial(seletor, opcoes, salvar);
   gtk_native_dialog_set_modal(GTK_NATIVE_DIALOG(dialogo), TRUE);
-  g_signal_connect(dialogo, "response", G_CALLBACK(ao_responder_seletor), (new SeletorPendente{resposta, multiplo}));
+  g_signal_connect(dialogo, "response", G_CALLBACK(ao_responder_seletor), new AoEscolher(std::move(ao_escolher)));
   gtk_native_dialog_show(GTK_NATIVE_DIALOG(dialogo));
+}
+
+void mostrar_seletor(GtkWindow* janela, GtkFileChooserAction acao, const json& opcoes,
+                     const ponte::Resposta& resposta, const std::optional<std::filesystem::path>& respostas_de_teste) {
+  const bool multiplo = acao != GTK_FILE_CHOOSER_ACTION_SAVE && marcado(opcoes, "multiple");
+  mostrar_seletor(janela, acao, opcoes, respostas_de_teste,
+                  [resposta, multiplo](const servicos::Escolha& escolha) { entregar_escolha(resposta, escolha, multiplo); });
 }
 
 GtkMessageType tipo_de_mensagem(const std::string& tipo) {
@@ -203,6 +208,12 @@ gboolean ao_dialogo_de_script(WebKitWebView*, WebKitScriptDialog* dialogo, gpoin
 }
 
 }  // namespace
+
+void escolher_onde_salvar(GtkWindow* janela, const json& opcoes,
+                          const std::optional<std::filesystem::path>& respostas_de_teste,
+                          std::function<void(const servicos::Escolha&)> ao_escolher) {
+  mostrar_seletor(janela, GTK_FILE_CHOOSER_ACTION_SAVE, opcoes, respostas_de_teste, std::move(ao_escolher));
+}
 
 void registrar_dialogos(ponte::TabelaDeComandos& comandos, GtkWindow** janela,
                         std::optional<std::filesystem::path> respostas_de_teste) {

@@ -42,9 +42,12 @@ class ShellGtk final : public Shell {
       : configuracao_(std::move(configuracao)), comandos_(comandos), alvo_(std::make_shared<AlvoDasRespostas>()) {
     origens_.interface = kOrigemInterface;
     if (configuracao_.servidor_desenvolvimento) origens_.desenvolvimento = *configuracao_.servidor_desenvolvimento;
-    registrar_abridor(comandos_);
+    registrar_abridor(comandos_, configuracao_.aberturas_de_teste);
     registrar_dialogos(comandos_, &janela_, configuracao_.dialogos_de_teste);
-    registrar_impressao(comandos_, &view_, &janela_, configuracao_.impressao_em_pdf);
+    destinos_impressao_ = {configuracao_.impressao_em_pdf,
+                           std::filesystem::path(g_get_user_cache_dir()) / configuracao_.identificador / "pdf",
+                           configuracao_.dialogos_de_teste};
+    registrar_impressao(comandos_, &view_, &janela_, destinos_impressao_);
     criar_contexto();
   }
 
@@ -85,7 +88,7 @@ class ShellGtk final : public Shell {
     g_object_unref(gerenciador);
     if (!contexto_) throw std::runtime_error("não foi possível criar o contexto da visualização web");
     registrar_esquemas(contexto_, configuracao_.arquivos, origens_);
-    liberar_pasta_de_impressao(contexto_, configuracao_.impressao_em_pdf);
+    liberar_pastas_de_impressao(contexto_, destinos_impressao_);
     if (configuracao_.automacao) preparar_automacao(contexto_, configuracao_.nome_produto, &view_);
     conteudo_ = webkit_user_content_manager_new();
     instalar_ponte(conteudo_, comandos_, alvo_, origens_);
@@ -160,6 +163,7 @@ class ShellGtk final : public Shell {
   ponte::TabelaDeComandos& comandos_;
   std::shared_ptr<AlvoDasRespostas> alvo_;
   OrigensDaPagina origens_;
+  DestinosDeImpressao destinos_impressao_;
   Ganchos ganchos_;
   WebKitWebContext* contexto_ = nullptr;
   WebKitUserContentManager* conteudo_ = nullptr;

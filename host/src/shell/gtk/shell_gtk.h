@@ -5,10 +5,12 @@
 #include <webkit2/webkit2.h>
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 
+#include "servicos/dialogos_de_teste.h"
 #include "shell/shell.h"
 
 namespace estudix::shell::gtk {
@@ -37,17 +39,30 @@ void registrar_esquemas(WebKitWebContext* contexto, std::shared_ptr<const arquiv
 void instalar_ponte(WebKitUserContentManager* conteudo, ponte::TabelaDeComandos& comandos,
                     std::shared_ptr<AlvoDasRespostas> alvo, const OrigensDaPagina& origens);
 
-void registrar_abridor(ponte::TabelaDeComandos& comandos);
+// With `aberturas_de_teste` (automation only) allowed addresses are appended to that file, one a line,
+// instead of being opened.
+void registrar_abridor(ponte::TabelaDeComandos& comandos, std::optional<std::filesystem::path> aberturas_de_teste);
 // With `respostas_de_teste` (automation only) the file dialogs answer from that file instead of showing.
 void registrar_dialogos(ponte::TabelaDeComandos& comandos, GtkWindow** janela,
                         std::optional<std::filesystem::path> respostas_de_teste);
+// The save chooser (or the tests' answer file), handing the choice to `ao_escolher` on the main thread.
+void escolher_onde_salvar(GtkWindow* janela, const nlohmann::json& opcoes,
+                          const std::optional<std::filesystem::path>& respostas_de_teste,
+                          std::function<void(const servicos::Escolha&)> ao_escolher);
 void conectar_dialogos_de_script(WebKitWebView* view, GtkWindow* janela, bool automacao);
 
 // `pasta_pdf`: tests only; prints go straight to PDF files in that folder, with no dialog.
 void conectar_impressao(WebKitWebView* view, GtkWindow* janela, const std::optional<std::string>& pasta_pdf);
+// Also the page's "print.save_pdf": the same pages written to a file chosen in the save dialog. WebKit
+// prints into `spool` (a folder of the host's own, allowed to the web process) and the host moves the file.
+struct DestinosDeImpressao {
+  std::optional<std::string> pasta_pdf;
+  std::filesystem::path spool;
+  std::optional<std::filesystem::path> respostas_de_teste;
+};
 void registrar_impressao(ponte::TabelaDeComandos& comandos, WebKitWebView** view, GtkWindow** janela,
-                         const std::optional<std::string>& pasta_pdf);
-void liberar_pasta_de_impressao(WebKitWebContext* contexto, const std::optional<std::string>& pasta_pdf);
+                         const DestinosDeImpressao& destinos);
+void liberar_pastas_de_impressao(WebKitWebContext* contexto, const DestinosDeImpressao& destinos);
 
 void preparar_automacao(WebKitWebContext* contexto, const std::string& nome_navegador, WebKitWebView** view);
 

@@ -54,6 +54,7 @@ import {
   Mountain as MountainNos,
   Package as PackageNos,
   PackageCheck as PackageCheckNos,
+  QrCode as QrCodeNos,
   PartyPopper as PartyPopperNos,
   Pause as PauseNos,
   PenLine as PenLineNos,
@@ -134,6 +135,7 @@ export const MapPin = criarIcone('map-pin', MapPinNos)
 export const MessageCircle = criarIcone('message-circle', MessageCircleNos)
 export const Monitor = criarIcone('monitor', MonitorNos)
 export const Mountain = criarIcone('mountain', MountainNos)
+export const QrCode = criarIcone('qr-code', QrCodeNos)
 export const Package = criarIcone('package', PackageNos)
 export const PackageCheck = criarIcone('package-check', PackageCheckNos)
 export const PartyPopper = criarIcone('party-popper', PartyPopperNos)
@@ -215,6 +217,7 @@ const ICONES_POR_NOME = {
   'message-circle': MessageCircle,
   'monitor': Monitor,
   'mountain': Mountain,
+  'qr-code': QrCode,
   'package': Package,
   'package-check': PackageCheck,
   'party-popper': PartyPopper,

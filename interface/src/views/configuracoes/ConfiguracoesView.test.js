@@ -4,7 +4,7 @@ import { abrirPagina, assentar } from '@/router/__testes__/pagina'
 
 const NULOS = {
   nome_fantasia: null, razao_social: null, cnpj: null, telefone: null, email: null, site: null,
-  instagram: null, cidade: null, uf: null,
+  instagram: null, cidade: null, uf: null, pix_tipo: null, pix_chave: null, pix_nome: null, pix_cidade: null,
 }
 
 let backend
@@ -85,6 +85,11 @@ describe('studio form', () => {
       'blanks as nulls and a doubled "@" kept once',
       { 'es-nome': 'Foco', 'es-razao': '   ', 'es-tel': '--', 'es-insta': '@@foco', 'es-site': '', 'es-uf': '' },
       { ...NULOS, nome_fantasia: 'Foco', instagram: '@foco' },
+    ],
+    [
+      'the Pix key whole, name and city without accents',
+      { 'es-nome': 'Foco', 'es-pix-tipo': 'celular', 'es-pix-chave': '(11) 98765-4321', 'es-pix-nome': ' Conceição ', 'es-pix-cidade': 'São Paulo' },
+      { ...NULOS, nome_fantasia: 'Foco', pix_tipo: 'celular', pix_chave: '(11) 98765-4321', pix_nome: 'Conceicao', pix_cidade: 'Sao Paulo' },
     ],
   ])('saves %s', async (_caso, valores, esperado) => {
     aberta = await abrirPagina('/configuracoes', { token: 'tok' })

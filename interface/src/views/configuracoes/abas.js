@@ -3,6 +3,7 @@ import PacotesPainel from './pacotes/PacotesPainel.vue'
 import CategoriasPainel from './categorias/CategoriasPainel.vue'
 import PresetsPainel from './presets/PresetsPainel.vue'
 import ModelosPainel from './modelos/ModelosPainel.vue'
+import MensagensPainel from './mensagens/MensagensPainel.vue'
 
 // The settings tabs, in order. A tab whose panel is not part of this version yet has `painel` null and
 // shows nothing below the tab bar; each settings module plugs its panel in here.
@@ -12,6 +13,7 @@ export const abasConfiguracoes = [
   { valor: 'marca', rotulo: "Marca d'água", icone: 'stamp', painel: PresetsPainel },
   { valor: 'contratos', rotulo: 'Contratos', icone: 'file-pen-line', painel: ModelosPainel },
   { valor: 'financeiro', rotulo: 'Financeiro', icone: 'wallet', painel: CategoriasPainel },
+  { valor: 'mensagens', rotulo: 'Mensagens', icone: 'message-circle', painel: MensagensPainel },
 ]
 
 // Any other value (or none, or a repeated `aba`) opens the studio tab.

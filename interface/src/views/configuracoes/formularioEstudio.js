@@ -1,6 +1,7 @@
 import { formatarCnpj, formatarTelefone } from '@/utils/formatar'
 import { documentoSemMascara } from '@/utils/mascaras'
 import { aparadoOuNulo, digitosOuNulo, texto } from '@/utils/valoresFormulario'
+import { registroPix } from './chavePix'
 
 // The studio form holds texts; the record the backend keeps holds nulls for what was left blank and bare
 // digits for CNPJ and phone. These two functions convert between them.
@@ -9,6 +10,7 @@ export function formularioVazio() {
   return {
     nome_fantasia: '', razao_social: '', cnpj: '', telefone: '', email: '',
     site: '', instagram: '', cidade: '', uf: '',
+    pix_tipo: '', pix_chave: '', pix_nome: '', pix_cidade: '',
   }
 }
 
@@ -23,6 +25,10 @@ export function formularioDe(registro) {
     instagram: texto(registro.instagram).replace(/^@/, ''),
     cidade: texto(registro.cidade),
     uf: texto(registro.uf),
+    pix_tipo: texto(registro.pix_tipo),
+    pix_chave: texto(registro.pix_chave),
+    pix_nome: texto(registro.pix_nome),
+    pix_cidade: texto(registro.pix_cidade),
   }
 }
 
@@ -38,5 +44,6 @@ export function registroDe(form) {
     instagram: aparadoOuNulo(form.instagram.trim().replace(/^@/, '')),
     cidade: aparadoOuNulo(form.cidade),
     uf: form.uf || null,
+    ...registroPix(form),
   }
 }

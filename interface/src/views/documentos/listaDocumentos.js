@@ -11,6 +11,12 @@ export function numeroDocumento(numero) {
   return `#${String(numero ?? '').padStart(4, '0')}`
 }
 
+/** The file name a saved printout is offered under: "Orçamento 0008 - Maria Souza" (".pdf" added by the host). */
+export function nomeArquivoDocumento(tipo, numero, cliente) {
+  const base = `${tipo} ${numeroDocumento(numero).slice(1)}`
+  return cliente ? `${base} - ${cliente}` : base
+}
+
 /** Title or client name containing the text, or the decimal number equal to it (7 finds #0007; 0007 does not). */
 export function correspondeBusca(documento, busca) {
   const texto = busca.trim().toLowerCase()
