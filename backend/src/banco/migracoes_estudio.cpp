@@ -68,7 +68,7 @@ constexpr std::array<banco::Migracao, 18> kMigracoes{{
     )sql"},
     {17, documentos_online::kEsquemaDocumentosOnline},
     // The studio's Pix key, and the WhatsApp message templates the studio rewrote (absent: the default text).
-    {17, R"sql(
+    {18, R"sql(
       ALTER TABLE estudio ADD COLUMN pix_tipo TEXT
         CHECK (pix_tipo IS NULL OR pix_tipo IN ('cpf', 'cnpj', 'email', 'celular', 'aleatoria'));
       ALTER TABLE estudio ADD COLUMN pix_chave TEXT;
