@@ -12,13 +12,14 @@
 #include "nuvem/nuvem_esquema.hpp"
 #include "pedidos/pedidos_esquema.hpp"
 #include "presets/presets_esquema.hpp"
+#include "privacidade/privacidade_esquema.hpp"
 #include "publicacao/publicacao_esquema.hpp"
 
 namespace estudix::backend {
 
 namespace {
 
-constexpr std::array<banco::Migracao, 16> kMigracoes{{
+constexpr std::array<banco::Migracao, 17> kMigracoes{{
     // The studio profile: a single row, created by the first save.
     {1, R"sql(
       CREATE TABLE estudio (
@@ -65,6 +66,7 @@ constexpr std::array<banco::Migracao, 16> kMigracoes{{
       CREATE INDEX orcamentos_por_recusa ON orcamentos (status, recusado_em);
       CREATE INDEX sessoes_a_fechar ON agendamentos (fim) WHERE tipo = 'sessao' AND status = 'confirmado';
     )sql"},
+    {17, privacidade::kEsquemaPrivacidade},
 }};
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "contratos/formatos_texto.hpp"
+#include "privacidade/dados_do_cliente.hpp"
 
 namespace estudix::privacidade {
 
@@ -220,9 +221,9 @@ ResultadoExclusao excluirDadosPessoais(banco::Conexao& conexao, std::int64_t cli
   conexao.preparar("UPDATE contratos SET assinado_por = ?1 WHERE cliente_id = ?2 AND assinado_por IS NOT NULL")
       .com(nomeAnonimo(clienteId), clienteId)
       .executar();
-  resultado.textosAlterados += apagarDosTextos(
-      conexao, "lancamentos", {"descricao", "observacoes"},
-      "cliente_id = ?1 OR contrato_id IN (SELECT id FROM contratos WHERE cliente_id = ?1)", clienteId, valores);
+  // Before the orders lose the e-mail that ties their sales' entries to the client.
+  resultado.textosAlterados +=
+      apagarDosTextos(conexao, "lancamentos", {"descricao", "observacoes"}, kLancamentosDoCliente, clienteId, valores);
   resultado.textosAlterados +=
       apagarDosTextos(conexao, "ensaios", {"titulo", "local", "descricao"}, doCliente, clienteId, valores);
 

@@ -64,11 +64,7 @@ std::optional<Json> dadosDoCliente(banco::Conexao& conexao, std::int64_t cliente
   dados["orcamentos"] = std::move(orcamentos);
 
   dados["contratos"] = linhasDaTabela(conexao, "contratos", "cliente_id = ?", clienteId);
-  // The entries booked from the client's contracts count as the client's even when the entry itself names
-  // nobody.
-  dados["lancamentos"] = linhasDaTabela(
-      conexao, "lancamentos",
-      "cliente_id = ?1 OR contrato_id IN (SELECT id FROM contratos WHERE cliente_id = ?1)", clienteId);
+  dados["lancamentos"] = linhasDaTabela(conexao, "lancamentos", kLancamentosDoCliente, clienteId);
 
   Json ensaios = linhasDaTabela(conexao, "ensaios", "cliente_id = ?", clienteId);
   for (auto& ensaio : ensaios) {

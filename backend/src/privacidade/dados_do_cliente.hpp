@@ -15,6 +15,13 @@
 namespace estudix::privacidade {
 
 // Null when the client does not exist.
+// Which finance entries are the client's: its own, its contracts', and the online sales bought with its e-mail
+// (keyed by the platform's order id). `?1` is the client's id; a WHERE clause over `lancamentos`.
+inline constexpr std::string_view kLancamentosDoCliente =
+    "cliente_id = ?1 OR contrato_id IN (SELECT id FROM contratos WHERE cliente_id = ?1)"
+    " OR pedido_plataforma IN (SELECT CAST(p.plataforma_id AS TEXT) FROM pedidos p JOIN clientes c"
+    " ON c.id = ?1 AND c.email <> '' AND lower(p.comprador_email) = lower(c.email))";
+
 std::optional<http::Json> dadosDoCliente(banco::Conexao& conexao, std::int64_t clienteId);
 
 // Every row of `tabela` matching `filtro` (a WHERE clause over the table's own columns, with `?` bound to

@@ -22,6 +22,7 @@ void registrarRotasDosModulos(Rotas& rotas, Nucleo& nucleo) {
   registrarRotasPublicacao(rotas, nucleo);
   registrarRotasNuvem(rotas, nucleo);
   registrarRotasInicio(rotas);
+  registrarRotasPrivacidade(rotas, nucleo);
 }
 
 }  // namespace estudix::backend

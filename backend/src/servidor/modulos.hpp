@@ -25,6 +25,7 @@ void registrarRotasPedidos(Rotas& rotas, Nucleo& nucleo);
 void registrarRotasPublicacao(Rotas& rotas, Nucleo& nucleo);
 void registrarRotasNuvem(Rotas& rotas, Nucleo& nucleo);
 void registrarRotasInicio(Rotas& rotas);
+void registrarRotasPrivacidade(Rotas& rotas, Nucleo& nucleo);
 
 void registrarRotasDosModulos(Rotas& rotas, Nucleo& nucleo);
 
