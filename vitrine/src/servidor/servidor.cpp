@@ -13,6 +13,7 @@
 #include "painel/rotas_painel.hpp"
 #include "painel/rotas_painel_vendas.hpp"
 #include "vendas/rotas_pedidos.hpp"
+#include "privacidade/rotas_privacidade.hpp"
 #include "publico/rotas_publicas.hpp"
 
 namespace estudix::vitrine {
@@ -74,6 +75,7 @@ ServidorVitrine::ServidorVitrine(ContextoVitrine& contexto) {
     registrarRotasCarrinho(servidor_, contexto);
   }
   registrarRotasPainelVendas(servidor_, contexto);
+  registrarRotasPrivacidade(servidor_, contexto);
 }
 
 int ServidorVitrine::abrir(int porta) { return http::abrirPorta(servidor_, kEnderecoLocal, porta); }
