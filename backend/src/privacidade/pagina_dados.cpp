@@ -37,7 +37,10 @@ const std::map<std::string, std::string, std::less<>> kRotulos = {
 const std::set<std::string, std::less<>> kCentavosDePedido = {"subtotal", "desconto", "comissao", "taxa",
                                                                "repasse", "total", "preco"};
 
-// Columns that say where this program keeps things, not who the person is, and the long texts shown apart.
+// Yes/no columns SQLite keeps as 0 and 1.
+const std::set<std::string, std::less<>> kSimNao = {"ativo", "principal", "incluida", "taxa_cliente"};
+
+// The long texts and nested lists, shown apart from the record's table.
 const std::set<std::string, std::less<>> kForaDaTabela = {"corpo", "opcoes", "itens", "fotos"};
 
 std::string rotulo(const std::string& coluna) {
@@ -48,6 +51,7 @@ std::string rotulo(const std::string& coluna) {
 std::string valorLegivel(const std::string& coluna, const Json& valor, bool centavosSemSufixo) {
   if (valor.is_null()) return "—";
   if (valor.is_boolean()) return valor.get<bool>() ? "sim" : "não";
+  if (valor.is_number_integer() && kSimNao.contains(coluna)) return valor.get<std::int64_t>() ? "sim" : "não";
   if (valor.is_number_integer() &&
       (coluna.ends_with("_centavos") || (centavosSemSufixo && kCentavosDePedido.contains(coluna))))
     return contratos::formatarMoeda(valor.get<std::int64_t>());
