@@ -224,6 +224,33 @@ PlataformaSimulada::PlataformaSimulada() {
     }
     res.set_content(Json{{"pedidos", pagina}, {"ate", ate}, {"mais", mais}}.dump(), "application/json");
   });
+  // A buyer's orders by e-mail, and their anonymisation, as the platform answers the desktop.
+  auto doComprador = [this](const httplib::Request& req, httplib::Response& res, bool anonimizar) {
+    if (modo_.load() != Modo::Normal) {
+      res.status = 503;
+      return;
+    }
+    if (!req.get_header_value("Authorization").starts_with("Bearer token-da-plataforma-")) {
+      res.status = 401;
+      return;
+    }
+    const auto email = Json::parse(req.body).value("email", "");
+    std::lock_guard trava(mutex_);
+    Json encontrados = Json::array();
+    for (auto& pedido : pedidos_) {
+      if (pedido.value("comprador_email", "") != email) continue;
+      if (anonimizar) pedido.update({{"comprador_nome", "Comprador removido"}, {"comprador_email", ""}, {"comprador_whatsapp", nullptr}});
+      encontrados.push_back(pedido);
+    }
+    res.set_content(anonimizar ? Json{{"anonimizados", encontrados.size()}}.dump() : Json{{"pedidos", encontrados}}.dump(),
+                    "application/json");
+  };
+  servidor_.Post("/api/v1/compradores/consultar", [doComprador](const httplib::Request& req, httplib::Response& res) {
+    doComprador(req, res, false);
+  });
+  servidor_.Post("/api/v1/compradores/anonimizar", [doComprador](const httplib::Request& req, httplib::Response& res) {
+    doComprador(req, res, true);
+  });
   porta_ = servidor_.bind_to_any_port("127.0.0.1");
   linha_ = std::thread([this] { servidor_.listen_after_bind(); });
 }

@@ -22,6 +22,7 @@ export async function iniciarNavegador({ largura = 1280, altura = 900 } = {}) {
       '--no-sandbox',  // CI runs as root, where Chromium's sandbox refuses to start
       '--disable-dev-shm-usage',
       '--disable-gpu',
+      '--disable-background-networking',
       '--no-first-run',
       // Nothing of the browser's own talks to the network: only the pages a test opens.
       '--disable-quic',

@@ -180,6 +180,56 @@ TEST_F(Pedidos, SelecaoSemExtrasEPagaNaHoraComValorZero) {
   EXPECT_EQ(std::tuple(p.at("total").get<int>(), p.at("repasse").get<int>()), std::tuple(0, 0));
 }
 
+TEST_F(Pedidos, AnonimizarCompradorMantemValoresEPosicoesDoFeed) {
+  publicar("avulso");
+  for (int i = 0; i < 2; ++i) decidir(Json::parse(pedir("/pedidos", Json{{"fotos", {ids_[i]}}})->body), "aprovada");
+  auto outro = publico_.Post("/g/" + slug_ + "/pedidos",
+                             Json{{"fotos", {ids_[2]}}, {"nome", "Caio Lima"}, {"email", "caio@exemplo.test"}}.dump(),
+                             "application/json");
+  decidir(Json::parse(outro->body), "aprovada");
+  const Json antes = feed(estudio_).at("pedidos");
+  ASSERT_EQ(antes.size(), 3u);
+
+  auto consultar = [&](ContaEmTeste& conta, const std::string& email) {
+    auto r = conta.cliente().Post("/api/v1/compradores/consultar", conta.autorizacao(), Json{{"email", email}}.dump(),
+                                  "application/json");
+    EXPECT_EQ(r->status, 200) << r->body;
+    return Json::parse(r->body).at("pedidos");
+  };
+  // The e-mail in any case; only this account's orders.
+  EXPECT_EQ(consultar(estudio_, "BIA@exemplo.test").size(), 2u);
+  ContaEmTeste outra(vitrine_, "outro@exemplo.test");
+  EXPECT_TRUE(consultar(outra, "bia@exemplo.test").empty());
+  auto alheia = outra.cliente().Post("/api/v1/compradores/anonimizar", outra.autorizacao(),
+                                     Json{{"email", "bia@exemplo.test"}}.dump(), "application/json");
+  EXPECT_EQ(Json::parse(alheia->body).at("anonimizados"), 0);
+  esperarErro(estudio_.cliente().Post("/api/v1/compradores/anonimizar", "{\"email\":\"bia@exemplo.test\"}",
+                                      "application/json"),
+              401, "nao_autenticado");
+
+  auto r = estudio_.cliente().Post("/api/v1/compradores/anonimizar", estudio_.autorizacao(),
+                                   Json{{"email", "bia@exemplo.test"}}.dump(), "application/json");
+  ASSERT_EQ(r->status, 200) << r->body;
+  EXPECT_EQ(Json::parse(r->body).at("anonimizados"), 2);
+
+  const Json depois = feed(estudio_).at("pedidos");
+  ASSERT_EQ(depois.size(), antes.size());
+  std::int64_t somaAntes = 0, somaDepois = 0;
+  for (size_t i = 0; i < antes.size(); ++i) {
+    for (const char* campo : {"id", "seq", "status", "subtotal", "desconto", "comissao", "taxa", "repasse", "total",
+                              "pago_em", "itens"})
+      EXPECT_EQ(depois[i].at(campo), antes[i].at(campo)) << campo;
+    somaAntes += antes[i].at("repasse").get<std::int64_t>();
+    somaDepois += depois[i].at("repasse").get<std::int64_t>();
+    const bool daBia = antes[i].at("comprador_email") == "bia@exemplo.test";
+    EXPECT_EQ(depois[i].at("comprador_nome"), daBia ? "Comprador removido" : antes[i].at("comprador_nome"));
+    EXPECT_EQ(depois[i].at("comprador_email"), daBia ? "" : antes[i].at("comprador_email"));
+    if (daBia) EXPECT_TRUE(depois[i].at("comprador_whatsapp").is_null());
+  }
+  EXPECT_EQ(somaDepois, somaAntes);
+  EXPECT_TRUE(consultar(estudio_, "bia@exemplo.test").empty());
+}
+
 TEST_F(Pedidos, EstornoParaAsBaixasEVoltaNoFeedComNovaPosicao) {
   publicar("avulso");
   auto pedido = Json::parse(pedir("/pedidos", Json{{"fotos", {ids_[0]}}})->body);

@@ -175,6 +175,39 @@ TEST_F(VendasPelasPaginas, PainelPedeLoginERecusaPedidoDeOutraConta) {
   EXPECT_EQ(comprador.abrir("/g/" + slug_)->status, 200);
 }
 
+TEST_F(VendasPelasPaginas, FormularioDizOUsoDosDadosEOPainelAnonimizaOComprador) {
+  publicar("avulso");
+  NavegadorEmTeste comprador(vitrine_.servidor);
+  auto formulario = comprador.abrir(carrinho({0}));
+  EXPECT_TRUE(contem(formulario->body, "id=\"uso-dados\""));
+  EXPECT_TRUE(contem(formulario->body, "href=\"/privacidade\""));
+  auto privacidade = comprador.abrir("/privacidade");
+  EXPECT_EQ(privacidade->status, 200);
+  EXPECT_TRUE(contem(privacidade->body, "LGPD"));
+  auto pedido = comprador.enviar("/g/" + slug_ + "/carrinho", dadosDoComprador(std::to_string(ids_[0])));
+  aprovar(pedido->get_header_value("Location"));
+  const Json antes = feed().at(0);
+  const std::string numero = antes.at("numero");
+
+  NavegadorEmTeste fotografo(vitrine_.servidor);
+  entrarNoPainel(fotografo, "estudio@exemplo.test");
+  EXPECT_TRUE(contem(fotografo.abrir("/painel")->body, "data-anonimizar=\"" + numero + "\""));
+  auto confirmacao = fotografo.abrir("/painel/pedidos/" + numero + "/anonimizar");
+  EXPECT_TRUE(contem(confirmacao->body, "Anonimizar o comprador do pedido #" + numero + "?"));
+  EXPECT_EQ(fotografo.enviar("/painel/pedidos/" + numero + "/anonimizar", {{"csrf", std::string(64, 'a')}})->status, 403);
+  auto feito = fotografo.enviar("/painel/pedidos/" + numero + "/anonimizar", {});
+  EXPECT_EQ(feito->get_header_value("Location"), "/painel?aviso=anonimizado");
+
+  const Json depois = feed().at(0);
+  EXPECT_EQ(depois.at("comprador_nome"), "Comprador removido");
+  EXPECT_EQ(depois.at("total"), antes.at("total"));
+  EXPECT_EQ(depois.at("repasse"), antes.at("repasse"));
+  auto painel = fotografo.abrir("/painel")->body;
+  EXPECT_FALSE(contem(painel, "bia@exemplo.test"));
+  EXPECT_FALSE(contem(painel, "data-anonimizar=\"" + numero + "\""));
+  EXPECT_EQ(fotografo.abrir("/painel/pedidos/" + numero + "/anonimizar")->status, 409);
+}
+
 TEST_F(VendasPelasPaginas, EstornoNoPainelParaAEntregaEDesligarVendasTiraOCarrinho) {
   publicar("avulso");
   NavegadorEmTeste comprador(vitrine_.servidor);

@@ -13,13 +13,14 @@
 #include "nuvem/nuvem_esquema.hpp"
 #include "pedidos/pedidos_esquema.hpp"
 #include "presets/presets_esquema.hpp"
+#include "privacidade/privacidade_esquema.hpp"
 #include "publicacao/publicacao_esquema.hpp"
 
 namespace estudix::backend {
 
 namespace {
 
-constexpr std::array<banco::Migracao, 18> kMigracoes{{
+constexpr std::array<banco::Migracao, 19> kMigracoes{{
     // The studio profile: a single row, created by the first save.
     {1, R"sql(
       CREATE TABLE estudio (
@@ -79,6 +80,7 @@ constexpr std::array<banco::Migracao, 18> kMigracoes{{
         texto TEXT NOT NULL CHECK (texto <> '')
       );
     )sql"},
+    {19, privacidade::kEsquemaPrivacidade},
 }};
 
 }  // namespace

@@ -45,6 +45,8 @@ struct Cliente {
   std::optional<std::string> observacoes;
   bool ativo = true;
   std::string criado_em;
+  // Set when the person's data was erased on request: the record stays only for the history tied to it.
+  std::optional<std::string> anonimizado_em;
   std::optional<DadosPf> pf;  // present exactly when tipo is "pf"
   std::optional<DadosPj> pj;  // present exactly when tipo is "pj"
   std::vector<Endereco> enderecos;

@@ -177,6 +177,7 @@ void escreverJson(TextoJson& json, const Cliente& cliente) {
   json.chave("observacoes").textoOuNulo(cliente.observacoes);
   json.chave("ativo").booleano(cliente.ativo);
   json.chave("criado_em").texto(cliente.criado_em);
+  json.chave("anonimizado_em").textoOuNulo(cliente.anonimizado_em);
   escreverPf(json.chave("pf"), cliente.pf);
   escreverPj(json.chave("pj"), cliente.pj);
   json.chave("enderecos").abrirLista();

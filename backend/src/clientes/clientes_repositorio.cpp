@@ -10,7 +10,7 @@ namespace {
 
 constexpr std::string_view kColunasCliente =
     "id, tipo, nome, email, telefone, observacoes, ativo, criado_em, "
-    "cpf, rg, data_nascimento, cnpj, razao_social, inscricao_estadual, contato_nome";
+    "cpf, rg, data_nascimento, cnpj, razao_social, inscricao_estadual, contato_nome, anonimizado_em";
 
 constexpr std::string_view kColunasEndereco =
     "id, rotulo, cep, logradouro, numero, complemento, bairro, cidade, uf, principal, cliente_id";
@@ -25,6 +25,7 @@ Cliente lerCliente(const banco::Comando& linha) {
   cliente.observacoes = linha.textoOuNulo(5);
   cliente.ativo = linha.inteiro(6) != 0;
   cliente.criado_em = linha.texto(7);
+  cliente.anonimizado_em = linha.textoOuNulo(15);
   if (cliente.tipo == "pf") {
     cliente.pf = DadosPf{linha.texto(8), linha.textoOuNulo(9), linha.textoOuNulo(10)};
   } else {

@@ -91,6 +91,9 @@ void atualizar(const Contexto& ctx, const httplib::Request& req, httplib::Respon
   const Json corpo = http::lerObjetoJson(req);
   const Cliente atualizado = ctx.estudio.transacao([&](banco::Conexao& c) {
     Cliente cliente = clienteExistente(c, id);
+    if (cliente.anonimizado_em)
+      throw http::ErroHttp(409, "Os dados pessoais deste cliente foram excluídos a pedido dele; o cadastro não muda mais.",
+                           "dados_excluidos");
     clientes::aplicarAlteracao(cliente, corpo);
     clientes::validarCliente(cliente);
     clientes::atualizarCliente(c, cliente);

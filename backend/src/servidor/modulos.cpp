@@ -27,6 +27,7 @@ void registrarRotasDosModulos(Rotas& rotas, Nucleo& nucleo) {
   registrarRotasDocumentosOnline(rotas, nucleo);
   registrarRotasPix(rotas);
   registrarRotasWhatsapp(rotas);
+  registrarRotasPrivacidade(rotas, nucleo);
 }
 
 }  // namespace estudix::backend

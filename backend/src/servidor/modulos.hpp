@@ -27,6 +27,7 @@ void registrarRotasNuvem(Rotas& rotas, Nucleo& nucleo);
 void registrarRotasInicio(Rotas& rotas);
 void registrarRotasPix(Rotas& rotas);
 void registrarRotasWhatsapp(Rotas& rotas);
+void registrarRotasPrivacidade(Rotas& rotas, Nucleo& nucleo);
 
 void registrarRotasDosModulos(Rotas& rotas, Nucleo& nucleo);
 

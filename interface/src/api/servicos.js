@@ -14,3 +14,8 @@ export function revelarNaPasta(caminhos) {
 export function abrirDialogo(opcoes = {}) {
   return invocar('dialog.open', { options: Object.freeze({ ...opcoes }) })
 }
+
+// Resolves with null (cancelled) or the path the user chose to save to.
+export function salvarDialogo(opcoes = {}) {
+  return invocar('dialog.save', { options: Object.freeze({ ...opcoes }) })
+}

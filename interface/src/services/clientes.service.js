@@ -25,6 +25,9 @@ export const clientesService = {
   atualizarEndereco: (clienteId, enderecoId, corpo) =>
     chamarApi('PATCH', `/clientes/${clienteId}/enderecos/${enderecoId}`, corpo),
   excluirEndereco: (clienteId, enderecoId) => chamarApi('DELETE', `/clientes/${clienteId}/enderecos/${enderecoId}`),
+  // The client's data on the person's request: a ZIP written by the backend at `destino`, and the erasure.
+  exportarDados: (id, destino) => chamarApi('POST', `/clientes/${id}/exportar`, { destino }),
+  excluirDadosPessoais: (id, apagarFotos) => chamarApi('POST', `/clientes/${id}/excluir-dados`, { apagar_fotos: apagarFotos }),
 }
 
 export default clientesService

@@ -11,6 +11,7 @@
 #include "servidor/rota_de_metodo.hpp"
 #include "galerias/situacao_galeria.hpp"
 #include "contas/tokens_acesso.hpp"
+#include "privacidade/compradores.hpp"
 #include "vendas/vendas.hpp"
 
 namespace estudix::vitrine {
@@ -122,6 +123,7 @@ class PainelDeVendas {
     static const std::map<std::string, std::string, std::less<>> kAvisos = {
         {"estornado", "Pedido estornado. O link de entrega do comprador deixou de funcionar."},
         {"removida", "Galeria removida da web."},
+        {"anonimizado", "Dados do comprador anonimizados. Os valores dos pedidos continuam iguais."},
         {"vendas", "Pagamentos atualizados."}};
     if (auto item = kAvisos.find(aviso); item != kAvisos.end())
       valores["aviso"] = "<div class=\"aviso ok\" id=\"painel-aviso\">" + escaparHtml(item->second) + "</div>";
@@ -166,6 +168,34 @@ class PainelDeVendas {
       return aviso(resposta, erro.status(), "Não foi possível estornar", erro.what());
     }
     resposta.set_redirect("/painel?aviso=estornado", 303);
+  }
+
+  void confirmarAnonimizacao(const Request& requisicao, Response& resposta) {
+    auto conta = contaDaSessao(requisicao);
+    if (!conta) return resposta.set_redirect("/entrar", 303);
+    auto id = idDaRota(requisicao);
+    auto pedido = id ? c_.pedidos->registro(conta->id, *id) : std::nullopt;
+    if (!pedido) return naoEncontrado(resposta, "Pedido não encontrado");
+    if ((*pedido)["comprador_email"].get<std::string>().empty())
+      return aviso(resposta, 409, "Comprador já anonimizado", "Este pedido já não guarda dados do comprador.");
+    const auto numero = std::to_string(*id);
+    confirmacao(requisicao, resposta, "Anonimizar o comprador do pedido #" + numero + "?",
+                "O nome, o e-mail e o telefone de " + (*pedido)["comprador_nome"].get<std::string>() +
+                    " saem de todos os pedidos dele nesta conta. Ficam os valores, as datas e as fotos de cada pedido. "
+                    "Não dá para desfazer.",
+                "/painel/pedidos/" + numero + "/anonimizar", "Anonimizar comprador");
+  }
+
+  void anonimizar(const Request& requisicao, Response& resposta) {
+    auto conta = postDaSessao(requisicao, resposta);
+    if (!conta) return;
+    auto id = idDaRota(requisicao);
+    auto email = id ? emailDoPedido(c_.banco, conta->id, *id) : std::string();
+    if (email.empty()) return naoEncontrado(resposta, "Pedido não encontrado");
+    auto ids = anonimizarComprador(c_.banco, conta->id, email);
+    c_.registro.info("comprador anonimizado pelo painel da conta " + std::to_string(conta->id) + " (" +
+                     std::to_string(ids.size()) + " pedidos)");
+    resposta.set_redirect("/painel?aviso=anonimizado", 303);
   }
 
   void confirmarRemocao(const Request& requisicao, Response& resposta) {
@@ -272,6 +302,10 @@ class PainelDeVendas {
         acao = "<a class=\"botao secundario\" href=\"/painel/pedidos/" + std::to_string(p.id) +
                "/estornar\" data-estornar=\"" + std::to_string(p.id) + "\">Estornar</a>";
       }
+      if (!p.compradorEmail.empty()) {
+        acao += " <a class=\"botao secundario\" href=\"/painel/pedidos/" + std::to_string(p.id) +
+                "/anonimizar\" data-anonimizar=\"" + std::to_string(p.id) + "\">Anonimizar comprador</a>";
+      }
       linhas += "<tr data-pedido=\"" + std::to_string(p.id) + "\"><td>#" + std::to_string(p.id) + "</td><td>" +
                 dataHora(p.pagoEm.value_or(p.criadoEm)) + "</td><td>" +
                 escaparHtml(titulo == titulos.end() ? "—" : titulo->second) + "</td><td>" +
@@ -319,6 +353,8 @@ void registrarRotasPainelVendas(httplib::Server& servidor, ContextoVitrine& cont
   servidor.Post("/painel/vendas", rota(&PainelDeVendas::alternarVendas));
   servidor.Get(R"(/painel/pedidos/(\d{1,18})/estornar)", rota(&PainelDeVendas::confirmarEstorno));
   servidor.Post(R"(/painel/pedidos/(\d{1,18})/estornar)", rota(&PainelDeVendas::estornar));
+  servidor.Get(R"(/painel/pedidos/(\d{1,18})/anonimizar)", rota(&PainelDeVendas::confirmarAnonimizacao));
+  servidor.Post(R"(/painel/pedidos/(\d{1,18})/anonimizar)", rota(&PainelDeVendas::anonimizar));
   servidor.Get(R"(/painel/galerias/(\d{1,18})/remover)", rota(&PainelDeVendas::confirmarRemocao));
   servidor.Post(R"(/painel/galerias/(\d{1,18})/remover)", rota(&PainelDeVendas::remover));
 }

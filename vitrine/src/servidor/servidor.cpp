@@ -13,6 +13,7 @@
 #include "painel/rotas_painel.hpp"
 #include "painel/rotas_painel_vendas.hpp"
 #include "vendas/rotas_pedidos.hpp"
+#include "privacidade/rotas_privacidade.hpp"
 #include "publico/rotas_publicas.hpp"
 #include "documentos/rotas_documentos.hpp"
 
@@ -76,6 +77,7 @@ ServidorVitrine::ServidorVitrine(ContextoVitrine& contexto) {
   }
   registrarRotasPainelVendas(servidor_, contexto);
   registrarRotasDocumentos(servidor_, contexto);
+  registrarRotasPrivacidade(servidor_, contexto);
 }
 
 int ServidorVitrine::abrir(int porta) { return http::abrirPorta(servidor_, kEnderecoLocal, porta); }

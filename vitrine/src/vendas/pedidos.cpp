@@ -180,6 +180,22 @@ std::optional<Json> Pedidos::registro(std::int64_t contaId, std::int64_t pedidoI
   });
 }
 
+std::vector<Json> Pedidos::doComprador(std::int64_t contaId, const std::string& email) {
+  return banco_.ler([&](banco::Conexao& conexao) {
+    std::vector<Json> pedidos;
+    constexpr std::string_view kFiltro = "p.conta_id = ? AND lower(p.comprador_email) = lower(?)";
+    auto consulta = conexao.preparar(std::string("SELECT ") + kColunasPedido + ", p.criado_em FROM pedidos p WHERE " +
+                                     std::string(kFiltro) + " ORDER BY p.id");
+    consulta.com(contaId, email);
+    while (consulta.proximaLinha()) {
+      pedidos.push_back(pedidoDaLinha(consulta));
+      pedidos.back()["criado_em"] = isoUtc(consulta.inteiro(15));
+    }
+    juntarItens(conexao, pedidos, kFiltro, contaId, email);
+    return pedidos;
+  });
+}
+
 std::string Pedidos::cobrancaEstornavel(std::int64_t contaId, std::int64_t pedidoId) {
   return banco_.ler([&](banco::Conexao& conexao) {
     auto consulta = conexao.preparar("SELECT status, cobranca FROM pedidos WHERE conta_id = ? AND id = ?");

@@ -80,6 +80,8 @@ class Pedidos {
   // The charge of a paid order of the account; 404 `pedido_nao_encontrado`, 409 `nao_estornavel`.
   std::string cobrancaEstornavel(std::int64_t contaId, std::int64_t pedidoId);
   std::optional<http::Json> registro(std::int64_t contaId, std::int64_t pedidoId);
+  // The account's orders of every state bought with `email` (any case), by id, with their items.
+  std::vector<http::Json> doComprador(std::int64_t contaId, const std::string& email);
   std::optional<PedidoDaEntrega> daEntrega(std::string_view token);
 
   // Whether a package gallery already has its choice (waiting, paid or refunded).
