@@ -181,5 +181,13 @@ TEST_F(ApiDaVitrine, LoginCertoZeraAsFalhasDoEmail) {
   for (int i = 0; i < 4; ++i) esperarErro(entrar(kEmail, "chute"), 401, "credenciais_invalidas");
 }
 
+TEST(ServidorDaVitrine, SinalDeParadaLogoAoSubirEncerra) {
+  PastaTemporaria pasta;
+  for (int rodada = 0; rodada < 10; ++rodada) {
+    ServidorEmTeste servidor(pasta.caminho());
+    EXPECT_TRUE(servidor.encerrar(5)) << "rodada " << rodada;
+  }
+}
+
 }  // namespace
 }  // namespace estudix::vitrine::teste

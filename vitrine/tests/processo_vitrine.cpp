@@ -175,6 +175,20 @@ void ServidorEmTeste::matar() {
   pid_ = -1;
 }
 
+bool ServidorEmTeste::encerrar(int segundos) {
+  kill(pid_, SIGTERM);
+  int estado = 0;
+  for (int i = 0; i < segundos * 100; ++i) {
+    if (waitpid(pid_, &estado, WNOHANG) == pid_) {
+      pid_ = -1;
+      return true;
+    }
+    usleep(10000);
+  }
+  matar();
+  return false;
+}
+
 httplib::Client ServidorEmTeste::cliente() const {
   httplib::Client cliente("127.0.0.1", porta_);
   cliente.set_read_timeout(10, 0);

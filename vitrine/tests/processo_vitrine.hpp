@@ -59,6 +59,8 @@ class ServidorEmTeste {
   std::string conteudoDoRegistro() const;
   // Ends the process with SIGKILL, as a crash or a power cut would, and waits for it.
   void matar();
+  // Sends SIGTERM and waits up to `segundos`: true when the process ended by itself (else it is killed).
+  bool encerrar(int segundos);
 
  private:
   std::filesystem::path pasta_;
