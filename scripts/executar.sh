@@ -21,7 +21,8 @@ if [ -x "$vitrine" ]; then
   # The password goes on standard input: a command line is visible to every user of the machine.
   printf '%s\n' "$senha_demo" | "$vitrine" criar-conta --email "$email_demo" --nome "Estúdio Demonstração" \
     --dados "$dados_vitrine" >/dev/null 2>&1 || true
-  "$vitrine" servir --porta "$porta_vitrine" --dados "$dados_vitrine" &
+  # The demo sells through the simulated provider: no real charge, and its checkout page says so.
+  "$vitrine" servir --porta "$porta_vitrine" --dados "$dados_vitrine" --pagamento simulado &
   pid_vitrine=$!
   trap 'kill "$pid_vitrine" 2>/dev/null || true' EXIT
   export ESTUDIX_PLATAFORMA_URL="http://127.0.0.1:$porta_vitrine"

@@ -12,6 +12,16 @@ if ! "$raiz/scripts/construir.sh"; then
 fi
 rm -rf "$resultados" && mkdir -p "$resultados"
 
+echo "== PostgreSQL temporário (a suíte da vitrine roda também nele)"
+pg_pasta="$(mktemp -d /tmp/estudix-pg.XXXXXX)"
+trap '"$raiz/scripts/postgresql-temporario.sh" parar "$pg_pasta/pg"; rm -rf "$pg_pasta"' EXIT
+if ! ESTUDIX_TESTE_POSTGRESQL="$("$raiz/scripts/postgresql-temporario.sh" iniciar "$pg_pasta/pg")"; then
+  echo "O PostgreSQL temporário não subiu."
+  echo "0 passed, 1 failed"
+  exit 1
+fi
+export ESTUDIX_TESTE_POSTGRESQL
+
 echo "== C++ (CTest)"
 (cd "$raiz/build" && ctest --output-on-failure -j"$(nproc)" --timeout 600 --output-junit "$resultados/ctest.xml")
 

@@ -38,6 +38,12 @@ std::filesystem::path prepararPastaDados(const std::optional<std::filesystem::pa
 
 std::filesystem::path arquivoDoBanco(const std::filesystem::path& pasta) { return pasta / "vitrine.db"; }
 
+// The folder's SQLite file, or the PostgreSQL server named by --banco (the folder then keeps the photos and log).
+std::unique_ptr<banco::Banco> abrirBanco(const std::filesystem::path& pasta, const std::optional<std::string>& url) {
+  if (url) return std::make_unique<banco::Banco>(banco::EnderecoPostgresql{*url}, migracoesDaVitrine());
+  return std::make_unique<banco::Banco>(arquivoDoBanco(pasta), migracoesDaVitrine());
+}
+
 // SIGINT and SIGTERM are taken by one thread that stops the server, so shutdown runs outside signal context.
 std::jthread pararAoReceberSinal(ServidorVitrine& servidor) {
   sigset_t sinais;
@@ -58,7 +64,8 @@ int servir(const OpcoesServir& opcoes) {
   iniciarVerificacaoImagem("estudix-vitrine");
   auto pasta = prepararPastaDados(opcoes.dados);
   Registro registro(pasta / "vitrine.log");
-  banco::Banco banco(arquivoDoBanco(pasta), migracoesDaVitrine());
+  auto bancoAberto = abrirBanco(pasta, opcoes.banco);
+  banco::Banco& banco = *bancoAberto;
   LimiteTentativas limite(banco);
   LimiteTentativas limiteRecuperacao(banco, kRegraRecuperacao, "pedidos_recuperacao_recentes");
   Galerias galerias(banco);
@@ -113,7 +120,8 @@ std::string senhaDoComando() {
 int criarConta(const OpcoesCriarConta& opcoes) {
   std::string senha = senhaDoComando();
   auto pasta = prepararPastaDados(opcoes.dados);
-  banco::Banco banco(arquivoDoBanco(pasta), migracoesDaVitrine());
+  auto bancoAberto = abrirBanco(pasta, opcoes.banco);
+  banco::Banco& banco = *bancoAberto;
   try {
     auto conta = cadastrarConta(banco, {opcoes.nome, opcoes.email, senha}, segundosDesdeEpoca());
     std::cout << "Conta criada: " << conta.email << " (id " << conta.id << ")" << std::endl;
@@ -126,7 +134,8 @@ int criarConta(const OpcoesCriarConta& opcoes) {
 
 int alterarSituacaoConta(const OpcoesSituacaoConta& opcoes) {
   auto pasta = prepararPastaDados(opcoes.dados);
-  banco::Banco banco(arquivoDoBanco(pasta), migracoesDaVitrine());
+  auto bancoAberto = abrirBanco(pasta, opcoes.banco);
+  banco::Banco& banco = *bancoAberto;
   int alteradas = banco.transacao([&](banco::Conexao& conexao) {
     conexao
         .preparar("UPDATE contas SET status = COALESCE(?, status), vendas_ativas = COALESCE(?, vendas_ativas) "
@@ -149,7 +158,8 @@ int alterarSituacaoConta(const OpcoesSituacaoConta& opcoes) {
 int simularPedidos(const OpcoesSimularPedidos& opcoes) {
   auto pasta = prepararPastaDados(opcoes.dados);
   Registro registro(pasta / "vitrine.log");
-  banco::Banco banco(arquivoDoBanco(pasta), migracoesDaVitrine());
+  auto bancoAberto = abrirBanco(pasta, opcoes.banco);
+  banco::Banco& banco = *bancoAberto;
   auto conta = buscarContaPorEmail(banco, http::aparar(opcoes.email));
   if (!conta) {
     std::cerr << "Nenhuma conta com este e-mail\n";

@@ -7,7 +7,7 @@
 #include <thread>
 #include <vector>
 
-#include "comum/banco.hpp"
+#include "banco/banco.hpp"
 #include "processo_vitrine.hpp"
 
 namespace estudix::vitrine::teste {
@@ -76,10 +76,13 @@ TEST_F(ApiDaVitrine, LoginDaTokenQueAbreAContaAteSair) {
   EXPECT_EQ(Json::parse(perfil->body), corpo.at("perfil"));
 
   // Only a hash of the token is stored.
-  banco::Conexao conexao(vitrine.pasta.caminho() / "vitrine.db");
-  auto guardado = conexao.preparar("SELECT hash FROM tokens");
-  ASSERT_TRUE(guardado.proximaLinha());
-  EXPECT_NE(guardado.texto(0), token);
+  auto guardados = abrirBancoDaPasta(vitrine.pasta.caminho());
+  auto guardado = guardados->ler([](banco::Conexao& conexao) {
+    auto consulta = conexao.preparar("SELECT hash FROM tokens");
+    return consulta.proximaLinha() ? consulta.textoOuNulo(0) : std::nullopt;
+  });
+  ASSERT_TRUE(guardado);
+  EXPECT_NE(*guardado, token);
 
   auto sair = cliente.Post("/api/v1/auth/sair", {{"Authorization", "Bearer " + token}}, "", "application/json");
   ASSERT_TRUE(sair);
@@ -176,6 +179,14 @@ TEST_F(ApiDaVitrine, LoginCertoZeraAsFalhasDoEmail) {
   for (int i = 0; i < 4; ++i) entrar(kEmail, "chute");
   ASSERT_EQ(entrar(kEmail, kSenha)->status, 200);
   for (int i = 0; i < 4; ++i) esperarErro(entrar(kEmail, "chute"), 401, "credenciais_invalidas");
+}
+
+TEST(ServidorDaVitrine, SinalDeParadaLogoAoSubirEncerra) {
+  PastaTemporaria pasta;
+  for (int rodada = 0; rodada < 10; ++rodada) {
+    ServidorEmTeste servidor(pasta.caminho());
+    EXPECT_TRUE(servidor.encerrar(5)) << "rodada " << rodada;
+  }
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <fstream>
 
 #include "armazenamento/arquivos_guardados.hpp"
@@ -99,15 +100,20 @@ TEST_F(GaleriasDaVitrine, ArquivosQueNadaMaisUsaSaemDoDiscoDepoisDaConfirmacao) 
   EXPECT_EQ(v.at("faltando"), Json::array({sha256(fotos[0].prova), sha256(fotos[0].original)}));
 }
 
-TEST(ArquivosGuardados, TemporarioDeEnvioCortadoSaiQuandoAVitrineVolta) {
+TEST(ArquivosGuardados, TemporarioDeEnvioCortadoSaiQuandoAVitrineVoltaMasNaoOQueOutroProcessoRecebe) {
   PastaTemporaria pasta;
   auto guardado = pasta.caminho() / "aa" / "aa" / std::string(64, 'a');
-  auto sobra = guardado.parent_path() / ("." + guardado.filename().string() + ".0123456789abcdef.parcial");
+  auto sobra = pasta.caminho() / ".recebendo" / (std::string(64, 'a') + ".0123456789abcdef.parcial");
+  auto recebendo = pasta.caminho() / ".recebendo" / (std::string(64, 'b') + ".0123456789abcdef.parcial");
   std::filesystem::create_directories(guardado.parent_path());
+  std::filesystem::create_directories(sobra.parent_path());
   std::ofstream(guardado) << "inteiro";
   std::ofstream(sobra) << "pela met";
+  std::ofstream(recebendo) << "chegando";
+  std::filesystem::last_write_time(sobra, std::filesystem::file_time_type::clock::now() - std::chrono::hours(2));
   ArquivosGuardados arquivos(pasta.caminho());
   EXPECT_FALSE(std::filesystem::exists(sobra));
+  EXPECT_TRUE(std::filesystem::exists(recebendo));
   EXPECT_TRUE(arquivos.existe(std::string(64, 'a')));
 }
 
@@ -153,7 +159,7 @@ TEST_F(GaleriasDaVitrine, ArquivoRuimNaoEGuardado) {
   EXPECT_EQ(repetido.at("faltando").size(), 4u);
   std::error_code erro;
   for (const auto& entrada : std::filesystem::recursive_directory_iterator(vitrine.pasta.caminho() / "arquivos", erro)) {
-    EXPECT_FALSE(entrada.is_regular_file()) << entrada.path();
+    EXPECT_FALSE(entrada.is_regular_file() && entrada.path().filename() != ".trava") << entrada.path();
   }
 }
 

@@ -1,6 +1,6 @@
 // The sign-in rate limit over a real database, with the clock passed in so windows can be crossed.
 
-#include "comum/limite_tentativas.hpp"
+#include "contas/limite_tentativas.hpp"
 
 #include <gtest/gtest.h>
 

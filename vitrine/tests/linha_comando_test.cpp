@@ -22,6 +22,9 @@ TEST(LinhaDeComando, ServirComPadroesEOpcoes) {
   EXPECT_EQ(escolhido.porta, 0);
   EXPECT_EQ(escolhido.dados, std::filesystem::path("/tmp/v"));
   EXPECT_EQ(escolhido.urlPublica, "https://vitrine.exemplo");
+  EXPECT_FALSE(escolhido.banco);
+  auto noServidor = std::get<OpcoesServir>(interpretar({"servir", "--banco", "postgresql://v@127.0.0.1/vitrine"}));
+  EXPECT_EQ(noServidor.banco, "postgresql://v@127.0.0.1/vitrine");
 }
 
 TEST(LinhaDeComando, CriarContaLeTodosOsCampos) {
@@ -44,6 +47,8 @@ TEST(LinhaDeComando, RecusaOQueNaoEntende) {
       {"servir", "--dados", ""},
       {"servir", "--url-publica", "ftp://x"},
       {"servir", "--proxy-confiavel", ""},
+      {"servir", "--banco", "/tmp/vitrine.db"},
+      {"criar-conta", "--email", "a@b.co", "--nome", "A", "--banco", "mysql://x"},
       {"criar-conta", "--email", "a@b.co", "--senha", "12345678"},
       {"servir", "--pagamento", "simulado", "--ambiente", "producao"},
       {"servir", "--pagamento", "cartao"},

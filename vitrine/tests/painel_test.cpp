@@ -232,7 +232,7 @@ TEST(ComandoCriarConta, CriaRecusaRepetidoEEntradaInvalida) {
   auto criada = criar("demo@estudix.local", "segredo-demo");
   EXPECT_EQ(criada.codigo, 0) << criada.erro;
   EXPECT_TRUE(contem(criada.saida, "demo@estudix.local"));
-  EXPECT_TRUE(std::filesystem::exists(dados / "vitrine.db"));
+  if (!noPostgresql()) EXPECT_TRUE(std::filesystem::exists(dados / "vitrine.db"));
 
   auto repetida = criar("Demo@Estudix.local", "segredo-demo");
   EXPECT_EQ(repetida.codigo, 1);

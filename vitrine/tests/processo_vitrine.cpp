@@ -8,9 +8,13 @@
 #include <unistd.h>
 
 #include <fstream>
+#include <functional>
+#include <pqxx/pqxx>
 #include <random>
 #include <sstream>
 #include <stdexcept>
+
+#include "banco/esquema.hpp"
 
 extern char** environ;
 
@@ -57,7 +61,53 @@ int lerPortaAnunciada(int descritor) {
   return std::stoi(linha.substr(doisPontos + 1));
 }
 
+std::string urlBase() {
+  const char* url = std::getenv("ESTUDIX_TESTE_POSTGRESQL");
+  if (!url || !*url) {
+    throw std::runtime_error(
+        "ESTUDIX_TESTE_POSTGRESQL não definida: scripts/testar.sh sobe o PostgreSQL temporário dos testes");
+  }
+  return url;
+}
+
+std::string esquemaDaPasta(const std::filesystem::path& pasta) {
+  char texto[32];
+  std::snprintf(texto, sizeof texto, "teste_%016zx", std::hash<std::string>{}(std::filesystem::absolute(pasta).string()));
+  return texto;
+}
+
+// Adds (and on PostgreSQL's side finds) the database for the commands that take a data folder.
+std::vector<std::string> comBanco(std::vector<std::string> argumentos) {
+  for (std::size_t i = 0; i + 1 < argumentos.size(); ++i) {
+    if (argumentos[i] == "--dados") {
+      if (auto url = bancoDaPasta(argumentos[i + 1])) argumentos.insert(argumentos.end(), {"--banco", *url});
+      break;
+    }
+  }
+  return argumentos;
+}
+
 }  // namespace
+
+bool noPostgresql() {
+  const char* motor = std::getenv("ESTUDIX_VITRINE_TESTE_MOTOR");
+  return motor && std::string_view(motor) == "postgresql";
+}
+
+std::optional<std::string> bancoDaPasta(const std::filesystem::path& pasta) {
+  if (!noPostgresql()) return std::nullopt;
+  const std::string base = urlBase();
+  const std::string esquema = esquemaDaPasta(pasta);
+  pqxx::connection conexao(base);
+  pqxx::nontransaction(conexao).exec("CREATE SCHEMA IF NOT EXISTS " + esquema);
+  return base + (base.find('?') == std::string::npos ? "?" : "&") + "options=-csearch_path%3D" + esquema;
+}
+
+std::unique_ptr<banco::Banco> abrirBancoDaPasta(const std::filesystem::path& pasta) {
+  if (auto url = bancoDaPasta(pasta))
+    return std::make_unique<banco::Banco>(banco::EnderecoPostgresql{*url}, migracoesDaVitrine());
+  return std::make_unique<banco::Banco>(pasta / "vitrine.db", migracoesDaVitrine());
+}
 
 PastaTemporaria::PastaTemporaria() {
   std::random_device aleatorio;
@@ -66,6 +116,13 @@ PastaTemporaria::PastaTemporaria() {
 }
 
 PastaTemporaria::~PastaTemporaria() {
+  if (noPostgresql()) {
+    try {
+      pqxx::connection conexao(urlBase());
+      pqxx::nontransaction(conexao).exec("DROP SCHEMA IF EXISTS " + esquemaDaPasta(caminho_) + " CASCADE");
+    } catch (...) {
+    }
+  }
   std::error_code ignorado;
   std::filesystem::remove_all(caminho_, ignorado);
 }
@@ -81,7 +138,7 @@ SaidaDoComando executarVitrine(const std::vector<std::string>& argumentos, const
   posix_spawn_file_actions_addopen(&acoes, STDIN_FILENO, arquivoEntrada.c_str(), O_RDONLY, 0);
   posix_spawn_file_actions_addopen(&acoes, STDOUT_FILENO, saida.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
   posix_spawn_file_actions_addopen(&acoes, STDERR_FILENO, erro.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-  pid_t pid = iniciar(argumentos, acoes);
+  pid_t pid = iniciar(comBanco(argumentos), acoes);
   posix_spawn_file_actions_destroy(&acoes);
   int codigo = esperarFim(pid);
   return SaidaDoComando{codigo, lerArquivo(saida), lerArquivo(erro)};
@@ -98,7 +155,7 @@ ServidorEmTeste::ServidorEmTeste(const std::filesystem::path& pasta, const std::
   posix_spawn_file_actions_addopen(&acoes, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
   std::vector<std::string> argumentos{"servir", "--porta", "0", "--dados", pasta.string()};
   argumentos.insert(argumentos.end(), extras.begin(), extras.end());
-  pid_ = iniciar(argumentos, acoes);
+  pid_ = iniciar(comBanco(argumentos), acoes);
   posix_spawn_file_actions_destroy(&acoes);
   close(tubo[1]);
   porta_ = lerPortaAnunciada(tubo[0]);
@@ -116,6 +173,20 @@ void ServidorEmTeste::matar() {
   kill(pid_, SIGKILL);
   esperarFim(pid_);
   pid_ = -1;
+}
+
+bool ServidorEmTeste::encerrar(int segundos) {
+  kill(pid_, SIGTERM);
+  int estado = 0;
+  for (int i = 0; i < segundos * 100; ++i) {
+    if (waitpid(pid_, &estado, WNOHANG) == pid_) {
+      pid_ = -1;
+      return true;
+    }
+    usleep(10000);
+  }
+  matar();
+  return false;
 }
 
 httplib::Client ServidorEmTeste::cliente() const {

@@ -6,10 +6,22 @@
 #include <sys/types.h>
 
 #include <filesystem>
+#include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "banco/banco.hpp"
+
 namespace estudix::vitrine::teste {
+
+// The suite runs once on SQLite and once on PostgreSQL: with ESTUDIX_VITRINE_TESTE_MOTOR=postgresql every data
+// folder gets its own schema on the server named by ESTUDIX_TESTE_POSTGRESQL (scripts/testar.sh starts one).
+bool noPostgresql();
+// The --banco address for a data folder's schema (created when missing), or nothing on SQLite.
+std::optional<std::string> bancoDaPasta(const std::filesystem::path& pasta);
+// The folder's database as the server opens it, for checks that read it directly.
+std::unique_ptr<banco::Banco> abrirBancoDaPasta(const std::filesystem::path& pasta);
 
 // A fresh folder under the system's temporary folder, removed with the object.
 class PastaTemporaria {
@@ -47,6 +59,8 @@ class ServidorEmTeste {
   std::string conteudoDoRegistro() const;
   // Ends the process with SIGKILL, as a crash or a power cut would, and waits for it.
   void matar();
+  // Sends SIGTERM and waits up to `segundos`: true when the process ended by itself (else it is killed).
+  bool encerrar(int segundos);
 
  private:
   std::filesystem::path pasta_;

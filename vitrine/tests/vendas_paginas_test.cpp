@@ -107,7 +107,9 @@ TEST_F(VendasPelasPaginas, CarrinhoAvulsoMostraEOCobraOsValoresDoServidor) {
   ASSERT_EQ(pedido->status, 303) << pedido->body;
   auto pagamento = pedido->get_header_value("Location");
   ASSERT_TRUE(contem(pagamento, "/pagamento-simulado/sim_"));
-  EXPECT_TRUE(contem(comprador.abrir(pagamento.substr(pagamento.find("/pagamento-simulado/")))->body, "R$ 30,00"));
+  auto checkout = comprador.abrir(pagamento.substr(pagamento.find("/pagamento-simulado/")))->body;
+  EXPECT_TRUE(contem(checkout, "R$ 30,00"));
+  EXPECT_TRUE(contem(checkout, "Esta é uma simulação: nenhum valor é cobrado"));
   aprovar(pagamento);
   auto lista = feed();
   ASSERT_EQ(lista.size(), 1u);

@@ -1,8 +1,11 @@
 #include "armazenamento/arquivos_guardados.hpp"
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <unistd.h>
 #include <zlib.h>
 
+#include <chrono>
 #include <system_error>
 
 #include "comum/token.hpp"
@@ -14,12 +17,40 @@ bool pareceSha256(std::string_view texto) {
   return texto.size() == 64 && texto.find_first_not_of("0123456789abcdef") == std::string_view::npos;
 }
 
+namespace {
+
+// Uploads being received, one folder for all, on the same disk as the stored files so a rename puts one in place.
+std::filesystem::path pastaRecebendo(const std::filesystem::path& pasta) { return pasta / ".recebendo"; }
+
+// An upload that has not written a byte for this long was cut by a crash (a live one writes continuously).
+constexpr auto kParcialAbandonado = std::chrono::hours(1);
+
+}  // namespace
+
+TravaDosArquivos::TravaDosArquivos(const std::filesystem::path& arquivo)
+    : descritor_(::open(arquivo.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600)) {
+  if (descritor_ < 0) throw std::system_error(errno, std::generic_category(), "abrir " + arquivo.string());
+  while (::flock(descritor_, LOCK_EX) != 0) {
+    if (errno != EINTR) {
+      ::close(descritor_);
+      throw std::system_error(errno, std::generic_category(), "travar " + arquivo.string());
+    }
+  }
+}
+
+TravaDosArquivos::~TravaDosArquivos() {
+  if (descritor_ >= 0) ::close(descritor_);  // closing releases the lock
+}
+
 ArquivosGuardados::ArquivosGuardados(std::filesystem::path pasta) : pasta_(std::move(pasta)) {
-  std::filesystem::create_directories(pasta_);
-  // Uploads cut by a crash leave their temporary files behind; nothing else will ever pick them up.
+  std::filesystem::create_directories(pastaRecebendo(pasta_));
+  // Uploads cut by a crash leave their temporary files behind; nothing else will ever pick them up. Only the
+  // uploads folder is read (never every stored file), and only old ones go: another process may be receiving.
   std::error_code erro;
-  for (const auto& entrada : std::filesystem::recursive_directory_iterator(pasta_, erro)) {
-    if (entrada.is_regular_file(erro) && entrada.path().extension() == ".parcial") std::filesystem::remove(entrada.path(), erro);
+  const auto limite = std::filesystem::file_time_type::clock::now() - kParcialAbandonado;
+  for (const auto& entrada : std::filesystem::directory_iterator(pastaRecebendo(pasta_), erro)) {
+    if (entrada.is_regular_file(erro) && entrada.last_write_time(erro) < limite)
+      std::filesystem::remove(entrada.path(), erro);
   }
 }
 
@@ -47,7 +78,7 @@ ArquivosGuardados::Recepcao::Recepcao(const ArquivosGuardados& dono, std::string
   auto destino = dono_.caminho(sha256_);
   std::filesystem::create_directories(destino.parent_path());
   // A random suffix: two uploads of the same file at once must not write into one temporary file.
-  temporario_ = destino.parent_path() / ("." + sha256_ + "." + seguranca::gerarToken().substr(0, 16) + ".parcial");
+  temporario_ = pastaRecebendo(dono_.pasta_) / (sha256_ + "." + seguranca::gerarToken().substr(0, 16) + ".parcial");
   saida_ = std::fopen(temporario_.c_str(), "wb");
   if (!saida_) throw std::system_error(errno, std::generic_category(), "não foi possível criar " + temporario_.string());
   crypto_hash_sha256_init(&hash_);

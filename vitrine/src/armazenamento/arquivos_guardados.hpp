@@ -40,6 +40,21 @@ class ArquivoRecusado : public std::runtime_error {
   RecusaArquivo motivo_;
 };
 
+// An exclusive lock on the folder shared by every process on this machine (flock on `.trava`), held while a file
+// is put in place with its registration or while unused files are removed.
+class TravaDosArquivos {
+ public:
+  explicit TravaDosArquivos(const std::filesystem::path& arquivo);
+  ~TravaDosArquivos();
+  TravaDosArquivos(TravaDosArquivos&& outra) noexcept : descritor_(outra.descritor_) { outra.descritor_ = -1; }
+  TravaDosArquivos(const TravaDosArquivos&) = delete;
+  TravaDosArquivos& operator=(const TravaDosArquivos&) = delete;
+  TravaDosArquivos& operator=(TravaDosArquivos&&) = delete;
+
+ private:
+  int descritor_;
+};
+
 class ArquivosGuardados {
  public:
   explicit ArquivosGuardados(std::filesystem::path pasta);
@@ -75,13 +90,13 @@ class ArquivosGuardados {
   Recepcao receber(std::string_view sha256, std::int64_t bytesEsperados) const;
 
   // Putting a file in place together with its registration, and removing files nobody refers to, each run
-  // under this lock: a file another account is storing at this moment is never removed under it.
-  std::unique_lock<std::mutex> travar() const { return std::unique_lock(trava_); }
+  // under this lock: a file another account (in this process or another) is storing at this moment is never
+  // removed under it.
+  TravaDosArquivos travar() const { return TravaDosArquivos(pasta_ / ".trava"); }
   void remover(std::string_view sha256) const;
 
  private:
   std::filesystem::path pasta_;
-  mutable std::mutex trava_;
 };
 
 }  // namespace estudix::vitrine

@@ -135,8 +135,8 @@ CREATE TABLE pedidos (
   expira_em INTEGER NOT NULL,
   pago_em INTEGER,
   estornado_em INTEGER,
-  CHECK (subtotal - desconto - comissao - repasse = CASE WHEN taxa_cliente THEN 0 ELSE taxa END),
-  CHECK (total = subtotal - desconto + CASE WHEN taxa_cliente THEN taxa ELSE 0 END)
+  CHECK (subtotal - desconto - comissao - repasse = CASE WHEN taxa_cliente <> 0 THEN 0 ELSE taxa END),
+  CHECK (total = subtotal - desconto + CASE WHEN taxa_cliente <> 0 THEN taxa ELSE 0 END)
 );
 CREATE UNIQUE INDEX pedidos_por_seq ON pedidos(conta_id, seq) WHERE seq IS NOT NULL;
 CREATE UNIQUE INDEX uma_selecao_por_galeria ON pedidos(galeria_id)

@@ -3,7 +3,7 @@
 
 #include <span>
 
-#include "comum/banco.hpp"
+#include "banco/banco.hpp"
 
 namespace estudix::vitrine {
 

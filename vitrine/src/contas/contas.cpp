@@ -22,10 +22,10 @@ Conta cadastrarConta(banco::Banco& banco, DadosCadastro dados, std::int64_t agor
   std::string hash = seguranca::hashSenha(dados.senha);
   try {
     return banco.transacao([&](banco::Conexao& conexao) {
-      conexao.preparar("INSERT INTO contas (nome, email, senha_hash, criado_em) VALUES (?, ?, ?, ?)")
-          .com(dados.nome, dados.email, hash, isoUtc(agora))
-          .executar();
-      return Conta{conexao.ultimoIdInserido(), dados.nome, dados.email};
+      auto insercao =
+          conexao.preparar("INSERT INTO contas (nome, email, senha_hash, criado_em) VALUES (?, ?, ?, ?) RETURNING id");
+      insercao.com(dados.nome, dados.email, hash, isoUtc(agora)).proximaLinha();
+      return Conta{insercao.inteiro(0), dados.nome, dados.email};
     });
   } catch (const banco::ErroBanco& erro) {
     if (!erro.violouRestricao()) throw;

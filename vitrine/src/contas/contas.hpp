@@ -6,7 +6,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "comum/banco.hpp"
+#include "banco/banco.hpp"
 #include "contas/regras_conta.hpp"
 
 namespace estudix::vitrine {

@@ -2,7 +2,7 @@
 
 #include "comum/senha.hpp"
 #include "comum/token.hpp"
-#include "comum/limite_tentativas.hpp"
+#include "contas/limite_tentativas.hpp"
 #include "contas/tokens_acesso.hpp"
 
 namespace estudix::vitrine {

@@ -6,8 +6,8 @@
 #include <string>
 #include <string_view>
 
-#include "comum/banco.hpp"
-#include "comum/limite_tentativas.hpp"
+#include "banco/banco.hpp"
+#include "contas/limite_tentativas.hpp"
 #include "contas/contas.hpp"
 
 namespace estudix::vitrine {

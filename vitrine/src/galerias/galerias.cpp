@@ -76,9 +76,9 @@ LinhaVersao versaoPendente(banco::Conexao& conexao, std::int64_t galeriaId, int 
 // Hashes of the version (proofs and full files) the account has not stored yet, each once.
 std::vector<std::string> faltandoDaVersao(banco::Conexao& conexao, std::int64_t contaId, std::int64_t versaoId) {
   auto consulta = conexao.preparar(R"SQL(
-SELECT DISTINCT h FROM (
+SELECT h FROM (
   SELECT prova_sha256 AS h, ordem, 0 AS lado FROM fotos_versao WHERE versao_id = ?1
-  UNION ALL SELECT original_sha256, ordem, 1 FROM fotos_versao WHERE versao_id = ?1)
+  UNION ALL SELECT original_sha256, ordem, 1 FROM fotos_versao WHERE versao_id = ?1) AS lados
 WHERE h NOT IN (SELECT sha256 FROM arquivos WHERE conta_id = ?2)
 ORDER BY ordem, lado)SQL");
   consulta.com(versaoId, contaId);
@@ -114,10 +114,9 @@ Galeria Galerias::criar(std::int64_t contaId, std::int64_t agora) {
   return banco_.transacao([&](banco::Conexao& conexao) {
     // 80 random bits: a gallery's address is not guessable from another's.
     std::string slug = seguranca::gerarToken().substr(0, 20);
-    conexao.preparar("INSERT INTO galerias (conta_id, slug, criada_em) VALUES (?, ?, ?)")
-        .com(contaId, slug, agora)
-        .executar();
-    return recarregar(conexao, conexao.ultimoIdInserido());
+    auto insercao = conexao.preparar("INSERT INTO galerias (conta_id, slug, criada_em) VALUES (?, ?, ?) RETURNING id");
+    insercao.com(contaId, slug, agora).proximaLinha();
+    return recarregar(conexao, insercao.inteiro(0));
   });
 }
 
@@ -165,12 +164,12 @@ VersaoPendente Galerias::registrarVersao(const Galeria& galeria, const Manifesto
     proximo.com(galeria.id);
     proximo.proximaLinha();
     int numero = static_cast<int>(proximo.inteiro(0));
-    conexao
-        .preparar("INSERT INTO versoes (galeria_id, numero, estado, dados, computador_id, computador, criada_em) "
-                  "VALUES (?, ?, 'pendente', ?, ?, ?, ?)")
-        .com(galeria.id, numero, manifesto.dados.dump(), manifesto.computadorId, manifesto.computador, agora)
-        .executar();
-    std::int64_t versaoId = conexao.ultimoIdInserido();
+    auto novaVersao =
+        conexao.preparar("INSERT INTO versoes (galeria_id, numero, estado, dados, computador_id, computador, "
+                         "criada_em) VALUES (?, ?, 'pendente', ?, ?, ?, ?) RETURNING id");
+    novaVersao.com(galeria.id, numero, manifesto.dados.dump(), manifesto.computadorId, manifesto.computador, agora)
+        .proximaLinha();
+    std::int64_t versaoId = novaVersao.inteiro(0);
     int ordem = 0;
     for (const auto& foto : manifesto.fotos) {
       auto insercao = conexao.preparar(
@@ -211,7 +210,8 @@ std::optional<ArquivoDaConta> Galerias::arquivoDaConta(std::int64_t contaId, std
 
 void Galerias::registrarArquivo(std::int64_t contaId, const ArquivoVerificado& arquivo) {
   banco_.transacao([&](banco::Conexao& conexao) {
-    conexao.preparar("INSERT OR IGNORE INTO arquivos (conta_id, sha256, bytes, crc32, tipo) VALUES (?, ?, ?, ?, ?)")
+    conexao.preparar("INSERT INTO arquivos (conta_id, sha256, bytes, crc32, tipo) VALUES (?, ?, ?, ?, ?) "
+                     "ON CONFLICT (conta_id, sha256) DO NOTHING")
         .com(contaId, arquivo.sha256, arquivo.bytes, static_cast<std::int64_t>(arquivo.crc32), arquivo.tipo)
         .executar();
   });
@@ -256,9 +256,9 @@ WITH em_uso(id) AS (
   WHERE g.conta_id = ?1 AND (v.estado = 'pendente' OR v.id = g.versao_no_ar)
   UNION SELECT i.foto_versao_id FROM itens_pedido i JOIN pedidos p ON p.id = i.pedido_id WHERE p.conta_id = ?1),
 usados(sha256) AS (
-  SELECT prova_sha256 FROM fotos_versao WHERE id IN em_uso
-  UNION SELECT original_sha256 FROM fotos_versao WHERE id IN em_uso)
-DELETE FROM arquivos WHERE conta_id = ?1 AND sha256 NOT IN usados RETURNING sha256)SQL");
+  SELECT prova_sha256 FROM fotos_versao WHERE id IN (SELECT id FROM em_uso)
+  UNION SELECT original_sha256 FROM fotos_versao WHERE id IN (SELECT id FROM em_uso))
+DELETE FROM arquivos WHERE conta_id = ?1 AND sha256 NOT IN (SELECT sha256 FROM usados) RETURNING sha256)SQL");
     esquecidos.com(contaId);
     std::vector<std::string> hashes;
     while (esquecidos.proximaLinha()) hashes.push_back(esquecidos.texto(0));

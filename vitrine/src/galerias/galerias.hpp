@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "armazenamento/arquivos_guardados.hpp"
-#include "comum/banco.hpp"
+#include "banco/banco.hpp"
 #include "comum/http_json.hpp"
 #include "galerias/manifesto.hpp"
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "comum/banco.hpp"
+#include "banco/banco.hpp"
 
 namespace estudix::vitrine {
 

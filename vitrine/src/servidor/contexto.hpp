@@ -5,10 +5,10 @@
 #include <optional>
 #include <string>
 
-#include "comum/banco.hpp"
+#include "banco/banco.hpp"
 #include "comum/registro.hpp"
 #include "armazenamento/arquivos_guardados.hpp"
-#include "comum/limite_tentativas.hpp"
+#include "contas/limite_tentativas.hpp"
 #include "galerias/galerias.hpp"
 #include "vendas/pagamentos.hpp"
 #include "vendas/pedidos.hpp"

@@ -52,6 +52,13 @@ std::optional<std::filesystem::path> pastaOpcional(const auto& opcoes) {
   return valor ? std::optional<std::filesystem::path>(*valor) : std::nullopt;
 }
 
+std::optional<std::string> bancoOpcional(const auto& opcoes) {
+  auto valor = opcional(opcoes, "--banco");
+  if (valor && !valor->starts_with("postgresql://") && !valor->starts_with("postgres://"))
+    throw ErroDeUso("--banco deve ser um endereço postgresql://…");
+  return valor;
+}
+
 int lerInteiro(std::string_view texto, std::string_view nome, int minimo, int maximo) {
   int valor = 0;
   auto [fim, erro] = std::from_chars(texto.data(), texto.data() + texto.size(), valor);
@@ -85,12 +92,13 @@ void lerVendas(const auto& opcoes, OpcoesServir& servir) {
 }
 
 OpcoesServir interpretarServir(std::span<const std::string_view> argumentos) {
-  auto opcoes = lerOpcoes(argumentos, {"--porta", "--dados", "--url-publica", "--proxy-confiavel", "--pagamento",
-                                       "--ambiente", "--comissao", "--taxa", "--taxa-cliente"});
+  auto opcoes = lerOpcoes(argumentos, {"--porta", "--dados", "--banco", "--url-publica", "--proxy-confiavel",
+                                       "--pagamento", "--ambiente", "--comissao", "--taxa", "--taxa-cliente"});
   OpcoesServir servir;
   lerVendas(opcoes, servir);
   if (auto porta = opcional(opcoes, "--porta")) servir.porta = lerPorta(*porta);
   servir.dados = pastaOpcional(opcoes);
+  servir.banco = bancoOpcional(opcoes);
   servir.urlPublica = opcional(opcoes, "--url-publica");
   servir.proxyConfiavel = opcional(opcoes, "--proxy-confiavel");
   if (servir.proxyConfiavel && servir.proxyConfiavel->empty()) throw ErroDeUso("o endereço do proxy não pode ser vazio");
@@ -106,14 +114,15 @@ OpcoesCriarConta interpretarCriarConta(std::span<const std::string_view> argumen
     throw ErroDeUso("a senha não vai na linha de comando: passe-a na entrada padrão ou em " +
                     std::string(kVariavelSenha));
   }
-  auto opcoes = lerOpcoes(argumentos, {"--email", "--nome", "--dados"});
-  return OpcoesCriarConta{obrigatoria(opcoes, "--email"), obrigatoria(opcoes, "--nome"), pastaOpcional(opcoes)};
+  auto opcoes = lerOpcoes(argumentos, {"--email", "--nome", "--dados", "--banco"});
+  return OpcoesCriarConta{obrigatoria(opcoes, "--email"), obrigatoria(opcoes, "--nome"), pastaOpcional(opcoes),
+                          bancoOpcional(opcoes)};
 }
 
 OpcoesSituacaoConta interpretarSituacaoConta(std::span<const std::string_view> argumentos) {
-  auto opcoes = lerOpcoes(argumentos, {"--email", "--status", "--vendas-ativas", "--dados"});
+  auto opcoes = lerOpcoes(argumentos, {"--email", "--status", "--vendas-ativas", "--dados", "--banco"});
   OpcoesSituacaoConta situacao{obrigatoria(opcoes, "--email"), opcional(opcoes, "--status"), std::nullopt,
-                               pastaOpcional(opcoes)};
+                               pastaOpcional(opcoes), bancoOpcional(opcoes)};
   if (situacao.status && *situacao.status != "ATIVA" && *situacao.status != "BLOQUEADA") {
     throw ErroDeUso("o status deve ser ATIVA ou BLOQUEADA");
   }
@@ -126,10 +135,10 @@ OpcoesSituacaoConta interpretarSituacaoConta(std::span<const std::string_view> a
 }
 
 OpcoesSimularPedidos interpretarSimularPedidos(std::span<const std::string_view> argumentos) {
-  auto opcoes = lerOpcoes(argumentos, {"--email", "--quantidade", "--estornar", "--dados"});
+  auto opcoes = lerOpcoes(argumentos, {"--email", "--quantidade", "--estornar", "--dados", "--banco"});
   OpcoesSimularPedidos simular{obrigatoria(opcoes, "--email"),
                                lerInteiro(obrigatoria(opcoes, "--quantidade"), "--quantidade", 0, 1000000), 0,
-                               pastaOpcional(opcoes)};
+                               pastaOpcional(opcoes), bancoOpcional(opcoes)};
   if (auto estornar = opcional(opcoes, "--estornar")) simular.estornar = lerInteiro(*estornar, "--estornar", 0, 1000000);
   return simular;
 }
@@ -149,14 +158,14 @@ Comando interpretarLinhaComando(std::span<const std::string_view> argumentos) {
 
 std::string textoDeUso() {
   return "Uso:\n"
-         "  estudix-vitrine servir [--porta N] [--dados PASTA] [--url-publica URL] [--proxy-confiavel IP]\n"
+         "  estudix-vitrine servir [--porta N] [--dados PASTA] [--banco URL] [--url-publica URL] [--proxy-confiavel IP]\n"
          "      [--pagamento simulado|nenhum] [--ambiente producao|desenvolvimento] [--comissao BP] [--taxa BP]\n"
          "      [--taxa-cliente sim|nao]\n"
-         "  estudix-vitrine criar-conta --email E --nome N [--dados PASTA]   (senha na entrada padrão ou em "
+         "  estudix-vitrine criar-conta --email E --nome N [--dados PASTA] [--banco URL]   (senha na entrada padrão ou em "
          "ESTUDIX_VITRINE_SENHA)\n"
          "  estudix-vitrine situacao-conta --email E [--status ATIVA|BLOQUEADA] [--vendas-ativas sim|nao] "
-         "[--dados PASTA]\n"
-         "  estudix-vitrine simular-pedidos --email E --quantidade N [--estornar K] [--dados PASTA]\n";
+         "[--dados PASTA] [--banco URL]\n"
+         "  estudix-vitrine simular-pedidos --email E --quantidade N [--estornar K] [--dados PASTA] [--banco URL]\n";
 }
 
 }  // namespace estudix::vitrine

@@ -17,6 +17,7 @@ inline constexpr int kPortaPadrao = 8002;
 struct OpcoesServir {
   int porta = kPortaPadrao;  // 0 lets the system choose a free port
   std::optional<std::filesystem::path> dados;
+  std::optional<std::string> banco;  // --banco postgresql://…: the database server instead of the folder's SQLite
   std::optional<std::string> urlPublica;
   std::optional<std::string> proxyConfiavel;  // address of the reverse proxy in front, if any
   bool pagamentoSimulado = false;  // --pagamento simulado
@@ -32,6 +33,7 @@ struct OpcoesSimularPedidos {
   int quantidade = 0;
   int estornar = 0;
   std::optional<std::filesystem::path> dados;
+  std::optional<std::string> banco;  // --banco postgresql://…: the database server instead of the folder's SQLite
 };
 
 // The password is not an option: another user's `ps` reads a command line. It comes from standard input
@@ -42,6 +44,7 @@ struct OpcoesCriarConta {
   std::string email;
   std::string nome;
   std::optional<std::filesystem::path> dados;
+  std::optional<std::string> banco;  // --banco postgresql://…: the database server instead of the folder's SQLite
 };
 
 // Sets an account's state on the platform (blocked or not, taking payments or not); at least one of the two.
@@ -50,6 +53,7 @@ struct OpcoesSituacaoConta {
   std::optional<std::string> status;      // ATIVA or BLOQUEADA
   std::optional<bool> vendasAtivas;
   std::optional<std::filesystem::path> dados;
+  std::optional<std::string> banco;  // --banco postgresql://…: the database server instead of the folder's SQLite
 };
 
 using Comando = std::variant<OpcoesServir, OpcoesCriarConta, OpcoesSituacaoConta, OpcoesSimularPedidos>;

@@ -1,6 +1,8 @@
 #include "servidor/servidor.hpp"
 
 #include <algorithm>
+#include <chrono>
+#include <thread>
 #include <stdexcept>
 #include <string>
 
@@ -82,8 +84,19 @@ ServidorVitrine::ServidorVitrine(ContextoVitrine& contexto) {
 
 int ServidorVitrine::abrir(int porta) { return http::abrirPorta(servidor_, kEnderecoLocal, porta); }
 
-void ServidorVitrine::atender() { servidor_.listen_after_bind(); }
+void ServidorVitrine::atender() {
+  if (!pararPedido_) servidor_.listen_after_bind();
+  terminou_ = true;
+}
 
-void ServidorVitrine::parar() { servidor_.stop(); }
+void ServidorVitrine::parar() {
+  pararPedido_ = true;
+  // The library ignores a stop that arrives before its loop runs: repeat it until serving has ended (or never
+  // started), so a signal right after start-up is not lost.
+  for (int i = 0; i < 1000 && !terminou_; ++i) {
+    servidor_.stop();
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+}
 
 }  // namespace estudix::vitrine

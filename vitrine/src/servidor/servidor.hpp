@@ -3,6 +3,8 @@
 
 #include <httplib.h>
 
+#include <atomic>
+
 #include "comum/http_json.hpp"
 #include "servidor/contexto.hpp"
 
@@ -25,12 +27,14 @@ class ServidorVitrine {
   // Binds 127.0.0.1 on `porta` (0: a free port chosen by the system) and returns the port bound.
   // Throws http::PortaEmUso when another program has the port, std::runtime_error for other failures.
   int abrir(int porta);
-  // Serves until `parar` is called (from another thread).
+  // Serves until `parar` is called (from another thread), even when `parar` came before serving started.
   void atender();
   void parar();
 
  private:
   httplib::Server servidor_;
+  std::atomic<bool> pararPedido_ = false;
+  std::atomic<bool> terminou_ = false;
 };
 
 }  // namespace estudix::vitrine

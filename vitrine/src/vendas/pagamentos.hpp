@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "comum/banco.hpp"
+#include "banco/banco.hpp"
 #include "comum/registro.hpp"
 
 namespace estudix::vitrine {

@@ -79,20 +79,20 @@ PedidoNovo Pedidos::criar(const Galeria& galeria, const std::vector<ItemEscolhid
         .com(agora)
         .executar();
     try {
-      conexao
-          .preparar("INSERT INTO pedidos (conta_id, galeria_id, tipo, status, comprador_nome, comprador_email, "
-                    "comprador_whatsapp, subtotal, desconto, comissao, taxa, repasse, total, taxa_cliente, "
-                    "entrega_hash, criado_em, expira_em, pago_em) VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)")
-          .com(galeria.contaId, galeria.id, galeria.modoVenda(), novo.status, comprador.nome, comprador.email,
+      auto insercao = conexao.preparar(
+          "INSERT INTO pedidos (conta_id, galeria_id, tipo, status, comprador_nome, comprador_email, "
+          "comprador_whatsapp, subtotal, desconto, comissao, taxa, repasse, total, taxa_cliente, "
+          "entrega_hash, criado_em, expira_em, pago_em) VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?) RETURNING id");
+      insercao.com(galeria.contaId, galeria.id, galeria.modoVenda(), novo.status, comprador.nome, comprador.email,
                comprador.telefone, valores.subtotal, valores.desconto, valores.comissao, valores.taxa,
                valores.repasse, valores.total, valores.taxaCliente ? 1 : 0, seguranca::hashToken(novo.tokenEntrega),
                agora, agora + kValidadePagamentoSegundos, gratis ? std::optional(agora) : std::nullopt)
-          .executar();
+          .proximaLinha();
+      novo.id = insercao.inteiro(0);
     } catch (const banco::ErroBanco& erro) {
       if (!erro.violouRestricao()) throw;
       throw http::ErroHttp(409, "A seleção desta galeria já foi feita.", "selecao_feita");
     }
-    novo.id = conexao.ultimoIdInserido();
     for (const auto& item : itens) {
       conexao.preparar("INSERT INTO itens_pedido (pedido_id, foto_versao_id, incluida, preco) VALUES (?,?,?,?)")
           .com(novo.id, item.fotoVersaoId, item.incluida ? 1 : 0, item.incluida ? 0 : precoFoto)

@@ -12,7 +12,7 @@
 #include <string_view>
 #include <vector>
 
-#include "comum/banco.hpp"
+#include "banco/banco.hpp"
 #include "comum/http_json.hpp"
 #include "galerias/galerias.hpp"
 #include "vendas/valores_pedido.hpp"
