@@ -12,7 +12,7 @@
 #include <optional>
 #include <string>
 
-#include "comum/banco.hpp"
+#include "banco/banco.hpp"
 #include "comum/http_json.hpp"
 
 namespace estudix::vitrine {

@@ -5,7 +5,7 @@
 #include "comum/campos_json.hpp"
 #include "comum/cpf.hpp"
 #include "comum/data_iso.hpp"
-#include "comum/limite_tentativas.hpp"
+#include "contas/limite_tentativas.hpp"
 #include "comum/relogio.hpp"
 #include "contas/autenticacao.hpp"
 #include "documentos/documentos_online.hpp"

@@ -11,7 +11,7 @@
 #include <string_view>
 #include <vector>
 
-#include "comum/banco.hpp"
+#include "banco/banco.hpp"
 
 namespace estudix::vitrine {
 
