@@ -93,7 +93,7 @@ TEST_F(Pedidos, ListaResumoEVendasDoEnsaioEmCentavos) {
   EXPECT_TRUE(marco.at(0).at("itens").at(0).at("foto_id").is_null());  // the photo is not on this computer
   auto resumo = pedir("GET", "/pedidos/resumo?ano=2026&mes=3").corpo;
   EXPECT_EQ(resumo, (Json{{"qtd_pedidos", 2}, {"estornados", 1}, {"fotos", 1}, {"bruto", 10000}, {"comissao", 1000},
-                          {"liquido", 8500}}));
+                          {"taxa", 500}, {"liquido", 8500}}));  // every deduction: 10000 − 1000 − 500 = 8500
   EXPECT_EQ(pedir("GET", "/pedidos/resumo?ano=2026&mes=13").status, 422);
   EXPECT_EQ(pedir("GET", "/pedidos/?de=ontem").status, 422);
   auto doEnsaio = pedir("GET", "/pedidos/ensaio/99").corpo;

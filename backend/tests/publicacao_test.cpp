@@ -1,5 +1,8 @@
 // Publishing a session to the real platform: the worker's phases, the refusals, the web state and the platform's
 // own refusals reaching the page.
+#include <fstream>
+#include <map>
+
 #include "publicacao_em_teste.hpp"
 
 namespace teste {
@@ -90,6 +93,83 @@ TEST_F(PublicacaoTest, VitrineForaDoArTerminaEmErroETentarDeNovoConclui) {
   fim = esperarFim(id);
   ASSERT_EQ(fim["fase"], "concluida") << fim;
   EXPECT_EQ(fim["codigo_acesso"].get<std::string>().size(), 8u);
+}
+
+// Bytes of every file under `pasta` except the databases and logs, which grow with any use.
+std::uintmax_t tamanhoDosArquivos(const fs::path& pasta) {
+  std::uintmax_t total = 0;
+  for (const auto& item : fs::recursive_directory_iterator(pasta)) {
+    const auto nome = item.path().filename().string();
+    if (!item.is_regular_file() || nome.find(".db") != std::string::npos || nome.ends_with(".log")) continue;
+    total += item.file_size();
+  }
+  return total;
+}
+
+TEST_F(PublicacaoTest, TiffPublicaComCopiaJpegEExcluirEncerraAGaleriaSemDeixarNadaNoDisco) {
+  const auto antes = tamanhoDosArquivos(dadosBackend_.caminho);
+  auto criado = pedir("POST", "/ensaios/", Json{{"categoria", "evento"}, {"titulo", "Estúdio"}, {"modo_venda", "entrega"}});
+  ASSERT_EQ(criado.status, 201) << criado.texto;
+  const std::int64_t id = criado.corpo["id"];
+  auto pasta = cartao_ / "tiff";
+  fs::create_directories(pasta);
+  fixtures::gravarPorExtensao(pasta / "IMG_T.tif", fixtures::quadrantes(600, 400));
+  fixtures::gravarJpeg(pasta / "IMG_J.jpg", fixtures::lisa(300, 200, fixtures::Rgb{200, 40, 40}));
+  ASSERT_EQ(pedir("POST", "/fotos/importar", Json{{"ensaio_id", id}, {"pasta", pasta.string()}}).status, 200);
+  const auto importado = tamanhoDosArquivos(dadosBackend_.caminho);
+
+  ASSERT_EQ(pedir("POST", "/publicacao/" + std::to_string(id), Json{{"categoria_web", "OUTRO"}}).status, 200);
+  auto fim = esperarFim(id);
+  ASSERT_EQ(fim["fase"], "concluida") << fim;
+  // No copy of the originals stays behind: the JPEG went from where it is, the TIFF's JPEG copy is gone.
+  EXPECT_EQ(tamanhoDosArquivos(dadosBackend_.caminho), importado);
+
+  // What the client downloads: the TIFF as a full-size JPEG, the JPEG byte for byte.
+  httplib::Client plataforma(vitrine_->url());
+  auto login = plataforma.Post("/api/v1/auth/login", Json{{"email", "ana@estudio.test"}, {"senha", "senha-forte-123"}}.dump(),
+                               "application/json");
+  ASSERT_TRUE(login && login->status == 200);
+  httplib::Headers autorizacao{{"Authorization", "Bearer " + Json::parse(login->body)["token"].get<std::string>()}};
+  auto lista = Json::parse(plataforma.Get("/api/v1/galerias", autorizacao)->body);
+  ASSERT_EQ(lista["galerias"].size(), 1u);
+  const auto galeria = "/api/v1/galerias/" + std::to_string(lista["galerias"][0]["id"].get<std::int64_t>());
+  auto detalhe = Json::parse(plataforma.Get(galeria, autorizacao)->body);
+  std::map<std::string, std::string> originais;
+  for (const auto& foto : detalhe["fotos"]) {
+    auto arquivo = plataforma.Get(galeria + "/arquivos/" + foto["original"]["sha256"].get<std::string>(), autorizacao);
+    ASSERT_TRUE(arquivo && arquivo->status == 200);
+    originais[foto["nome_arquivo"]] = arquivo->body;
+  }
+  ASSERT_EQ(originais.size(), 2u);
+  ASSERT_TRUE(originais.contains("IMG_T.jpg"));
+  auto copia = cartao_ / "copia.jpg";
+  std::ofstream(copia, std::ios::binary) << originais["IMG_T.jpg"];
+  auto lida = fixtures::ler(copia);
+  EXPECT_EQ(std::pair(lida.largura, lida.altura), std::pair(600, 400));
+  auto jpeg = fixtures::bytesDe(pasta / "IMG_J.jpg");
+  EXPECT_EQ(originais["IMG_J.jpg"], std::string(jpeg.begin(), jpeg.end()));
+
+  // Deleting asks about the gallery first, and waits for the platform.
+  auto simples = pedir("DELETE", "/ensaios/" + std::to_string(id));
+  EXPECT_EQ(simples.status, 409);
+  EXPECT_EQ(simples.corpo["codigo"], "galeria_na_vitrine");
+  const int porta = vitrine_->porta();
+  vitrine_->parar();
+  auto semVitrine = pedir("POST", "/publicacao/" + std::to_string(id) + "/excluir-ensaio", Json{{"galeria", "encerrar"}});
+  EXPECT_EQ(semVitrine.status, 409);
+  EXPECT_EQ(semVitrine.corpo["codigo"], "vitrine_indisponivel");
+  EXPECT_NE(semVitrine.corpo.value("detail", "").find("não foi excluído"), std::string::npos);
+  EXPECT_EQ(pedir("GET", "/ensaios/" + std::to_string(id)).status, 200);
+
+  vitrine_ = std::make_unique<VitrineTeste>(dadosVitrine_.caminho, porta);
+  auto excluido = pedir("POST", "/publicacao/" + std::to_string(id) + "/excluir-ensaio", Json{{"galeria", "encerrar"}});
+  ASSERT_EQ(excluido.status, 204) << excluido.texto;
+  EXPECT_EQ(pedir("GET", "/ensaios/" + std::to_string(id)).status, 404);
+  std::string link = fim["link_publico"];
+  auto pagina = httplib::Client(vitrine_->url()).Get(link.substr(link.find("/g/")));
+  ASSERT_TRUE(pagina);
+  EXPECT_EQ(pagina->status, 410);  // closed: nothing more is sold
+  EXPECT_EQ(tamanhoDosArquivos(dadosBackend_.caminho), antes);
 }
 
 }  // namespace

@@ -19,6 +19,8 @@
 #include "contas/contas.hpp"
 #include "banco/esquema.hpp"
 #include "servidor/linha_comando.hpp"
+#include "publico/acesso_entrega.hpp"
+#include "vendas/aviso_pagamento.hpp"
 #include "vendas/pagamentos.hpp"
 #include "vendas/pedidos.hpp"
 #include "contas/recuperacao_senha.hpp"
@@ -68,9 +70,10 @@ int servir(const OpcoesServir& opcoes) {
   banco::Banco& banco = *bancoAberto;
   LimiteTentativas limite(banco);
   LimiteTentativas limiteRecuperacao(banco, kRegraRecuperacao, "pedidos_recuperacao_recentes");
+  LimiteTentativas limiteCodigos(banco, kRegraCodigoGaleria, "falhas_codigo_galeria");
   Galerias galerias(banco);
   ArquivosGuardados arquivos(pasta / "arquivos");
-  ContextoVitrine contexto{banco,     registro,  limite, limiteRecuperacao, "", seguranca::hashSenha(seguranca::gerarToken()),
+  ContextoVitrine contexto{banco,     registro,  limite, limiteRecuperacao, limiteCodigos, "", seguranca::hashSenha(seguranca::gerarToken()),
                            opcoes.proxyConfiavel, galerias, arquivos};
   Pedidos pedidos(banco, RegrasVenda{opcoes.comissaoBp, opcoes.taxaBp, opcoes.taxaCliente});
   ProvedorSimulado simulado(banco, registro);
@@ -190,7 +193,7 @@ int simularPedidos(const OpcoesSimularPedidos& opcoes) {
       auto cobranca = provedor.criarCobranca(novo.total);
       pedidos.ligarCobranca(novo.id, cobranca);
       provedor.decidir(cobranca, "aprovada", 0);
-      pedidos.aplicarCobranca(cobranca, provedor.estado(cobranca).value_or(""), segundosDesdeEpoca());
+      aplicarAvisoPagamento(pedidos, provedor, registro, cobranca, segundosDesdeEpoca());
     }
     std::cout << "pedido " << novo.id << " pago\n";
   }
@@ -204,7 +207,7 @@ int simularPedidos(const OpcoesSimularPedidos& opcoes) {
   });
   for (const auto& [id, cobranca] : pagos) {
     provedor.estornar(cobranca);
-    pedidos.aplicarCobranca(cobranca, provedor.estado(cobranca).value_or(""), segundosDesdeEpoca());
+    aplicarAvisoPagamento(pedidos, provedor, registro, cobranca, segundosDesdeEpoca());
     std::cout << "pedido " << id << " estornado\n";
   }
   std::cout.flush();

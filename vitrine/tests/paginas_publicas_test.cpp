@@ -152,6 +152,16 @@ TEST_F(PaginasDaVitrine, EntregaPedeOCodigoLimitaTentativasEDaOZip) {
   EXPECT_EQ(entradas.at("IMG_1.jpg"), fotos[0].original);
   EXPECT_EQ(entradas.at("IMG_2.jpg"), fotos[1].original);
   EXPECT_EQ(entradas.at("IMG_1 (2).jpg"), fotos[2].original);
+  // Entry times are the studio's wall clock (São Paulo, UTC−3 all year), not UTC.
+  std::tm publicada{};
+  ASSERT_TRUE(strptime(galeria.at("publicada_em").get<std::string>().c_str(), "%Y-%m-%dT%H:%M:%SZ", &publicada));
+  std::time_t local = timegm(&publicada) - 3 * 3600;
+  std::tm esperada{};
+  gmtime_r(&local, &esperada);
+  auto u16 = [&](size_t p) { return static_cast<unsigned char>(zip->body[p]) | static_cast<unsigned char>(zip->body[p + 1]) << 8; };
+  EXPECT_EQ(u16(10) >> 11, esperada.tm_hour);
+  EXPECT_EQ((u16(10) >> 5) & 0x3f, esperada.tm_min);
+  EXPECT_EQ(u16(12) & 0x1f, esperada.tm_mday);
 
   std::smatch foto;
   ASSERT_TRUE(std::regex_search(aberta->body, foto, std::regex(R"(/fotos/(\d+))")));
@@ -159,15 +169,48 @@ TEST_F(PaginasDaVitrine, EntregaPedeOCodigoLimitaTentativasEDaOZip) {
   ASSERT_EQ(original->status, 200);
   EXPECT_EQ(original->body, fotos[0].original);
   EXPECT_NE(original->get_header_value("Content-Disposition").find("IMG_1.jpg"), std::string::npos);
+  EXPECT_EQ(original->get_header_value("Cache-Control"), "private, no-store");  // closing the gallery stops it
 
-  // Another browser guessing: five wrong codes, then even the right one waits.
+  // Another browser guessing from this address: ten wrong codes, then even the right one waits here.
   NavegadorEmTeste outro(vitrine.servidor);
   outro.abrir(endereco);
-  for (int i = 0; i < 5; ++i) EXPECT_EQ(outro.enviar(endereco + "/acesso", {{"codigo", "X" + std::to_string(i)}})->status, 403);
+  for (int i = 0; i < 10; ++i) EXPECT_EQ(outro.enviar(endereco + "/acesso", {{"codigo", "X" + std::to_string(i)}})->status, 403);
   auto limitado = outro.enviar(endereco + "/acesso", {{"codigo", codigo}});
   EXPECT_EQ(limitado->status, 429);
   EXPECT_FALSE(limitado->get_header_value("Retry-After").empty());
   EXPECT_EQ(outro.abrir(endereco + "/fotos.zip")->status, 403);
+}
+
+TEST(PaginasAtrasDoProxy, UmEstranhoNaoTrancaAGaleriaNemOLoginDoEndereco) {
+  VitrineEmTeste vitrine({"--proxy-confiavel", "127.0.0.1"});
+  ContaEmTeste ana{vitrine, "ana@estudio.com.br"};
+  auto galeria = ana.publicar(ana.criarGaleria(), fotosDeTeste(1), "entrega");
+  std::string endereco = caminhoDe(galeria);
+  const std::string estranho = "203.0.113.9";
+
+  NavegadorEmTeste adivinho(vitrine.servidor);
+  adivinho.chegarPeloProxyDe(estranho);
+  adivinho.abrir(endereco);
+  for (int i = 0; i < 12; ++i) adivinho.enviar(endereco + "/acesso", {{"codigo", "ERRADO" + std::to_string(i)}});
+  EXPECT_EQ(adivinho.enviar(endereco + "/acesso", {{"codigo", galeria.at("codigo_acesso")}})->status, 429);
+
+  // The client's own phone, elsewhere, still gets in with the right code.
+  NavegadorEmTeste cliente(vitrine.servidor);
+  cliente.chegarPeloProxyDe("198.51.100.7");
+  cliente.abrir(endereco);
+  EXPECT_EQ(cliente.enviar(endereco + "/acesso", {{"codigo", galeria.at("codigo_acesso")}})->status, 303);
+
+  // Codes and sign-ins are counted apart: the guesser's address still signs in after 10 wrong passwords.
+  auto http = vitrine.servidor.cliente();
+  httplib::Headers doEstranho{{"X-Forwarded-For", estranho}};
+  for (int i = 0; i < 10; ++i) {
+    http.Post("/api/v1/auth/login", doEstranho,
+              Json{{"email", "outra" + std::to_string(i) + "@x.test"}, {"senha", "errada"}}.dump(), "application/json");
+  }
+  auto login = http.Post("/api/v1/auth/login", doEstranho,
+                         Json{{"email", "ana@estudio.com.br"}, {"senha", "senha do estudio"}}.dump(), "application/json");
+  ASSERT_TRUE(login);
+  EXPECT_EQ(login->status, 200) << login->body;
 }
 
 TEST(PaginasAtrasDoProxy, CadaVisitanteContaSoOsSeusCodigosErrados) {

@@ -109,6 +109,7 @@ TEST_F(Pedidos, CompraAvulsaCobraOPrecoDaGaleriaEAvisoRepetidoValeUmaVez) {
   auto arquivo = publico_.Get(caminhoEntrega(pedido) + "/fotos/" + std::to_string(ids_[1]));
   ASSERT_EQ(arquivo->status, 200);
   EXPECT_EQ(arquivo->body, fotos_[1].original);
+  EXPECT_EQ(arquivo->get_header_value("Cache-Control"), "private, no-store");  // a refund stops it at once
   EXPECT_EQ(publico_.Get(caminhoEntrega(pedido) + "/fotos/" + std::to_string(ids_[2]))->status, 404);
 }
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "galerias/manifesto.hpp"
 #include "web/html.hpp"
 #include "contas/regras_conta.hpp"
 
@@ -73,6 +74,23 @@ TEST(Html, MontaPaginaCompletaComTitulo) {
   EXPECT_NE(pagina.find("<h1>Olá</h1>"), std::string::npos);
   EXPECT_NE(pagina.find("a &amp; b"), std::string::npos);
   EXPECT_EQ(pagina.find("{{"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace estudix::vitrine
+
+namespace estudix::vitrine {
+namespace {
+
+TEST(NomeDoArquivo, TrocaCaracteresDeControleEDeDirecao) {
+  const std::pair<std::string, std::string> casos[] = {
+      {std::string("foto.jpg\0.exe", 13), "foto.jpg_.exe"},
+      {"foto\r\nSet-Cookie.jpg", "foto__Set-Cookie.jpg"},
+      {"foto\u202Egpj.exe", "foto_gpj.exe"},      // right-to-left override
+      {"a\u2066b\u200Fc\u0085d\x7f", "a_b_c_d_"},  // isolate, RLM, NEL, DEL
+      {"Ensaio São João – 01.jpg", "Ensaio São João – 01.jpg"},
+  };
+  for (const auto& [nome, esperado] : casos) EXPECT_EQ(nomeSemControles(nome), esperado);
 }
 
 }  // namespace

@@ -5,7 +5,8 @@
 #include "ensaios/ensaio_json.hpp"
 #include "ensaios/ensaios_repositorio.hpp"
 #include "fotos/armazem_previas.hpp"
-#include "fotos/travas_ensaio.hpp"
+#include "ensaios/exclusao_ensaio.hpp"
+#include "publicacao/publicador.hpp"
 #include "servidor/modulos.hpp"
 
 namespace estudix::backend {
@@ -21,6 +22,7 @@ ensaios::Ensaio ensaioExistente(banco::Conexao& conexao, std::int64_t id) {
 void listar(const Contexto& ctx, const httplib::Request&, httplib::Response& res) {
   // The sessions screen is the account's first stop: leftovers of an interrupted photo operation go first.
   fotos::varrerOrfaos(ctx.pastaConta, ctx.estudio);
+  publicacao::varrerCopiasDeEntrega(ctx.contaId, ctx.pastaConta);
   const auto lista = ctx.estudio.ler([](banco::Conexao& c) { return ensaios::listarEnsaios(c); });
   http::Json corpo = http::Json::array();
   for (const auto& ensaio : lista) corpo.push_back(ensaios::paraJson(ensaio));
@@ -61,15 +63,8 @@ void atualizar(const Contexto& ctx, const httplib::Request& req, httplib::Respon
 }
 
 void excluir(const Contexto& ctx, const httplib::Request& req, httplib::Response& res) {
-  const auto id = idDoCaminho(req);
-  // Waits for a running import so its files are not written into a folder being deleted.
-  const auto trava = fotos::travarEnsaio(ctx.contaId, id);
-  ctx.estudio.transacao([&](banco::Conexao& c) {
-    ensaioExistente(c, id);
-    ensaios::excluirEnsaio(c, id);
-  });
-  std::error_code erro;
-  std::filesystem::remove_all(fotos::pastaPrevias(ctx.pastaConta, id), erro);
+  // A session with a gallery goes through POST /publicacao/{id}/excluir-ensaio, which closes the gallery first.
+  ensaios::excluirEnsaioComArquivos(ctx.estudio, ctx.pastaConta, ctx.contaId, idDoCaminho(req), false);
   res.status = 204;
 }
 

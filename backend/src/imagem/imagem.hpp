@@ -140,6 +140,11 @@ Resultado gerarMiniatura(const fs::path& arquivo, const fs::path& destino, const
 // byte for byte under its own name.
 Resultado exportar(const fs::path& arquivo, const fs::path& pasta_destino, const Opcoes& opcoes = {});
 
+// The full-resolution copy a buyer's browser can show: a JPEG, PNG or WebP is the file itself (`saida` is
+// `arquivo`, nothing written); any other format (TIFF, RAW) becomes a full-size sRGB JPEG, upright, named
+// after it in `pasta_destino`.
+Resultado copiaDeEntrega(const fs::path& arquivo, const fs::path& pasta_destino, const Opcoes& opcoes = {});
+
 // A session's previews of one photo, from one decode: the proof `largura_prova` px wide (the photo's own width
 // when narrower) at `prova`, and a thumbnail of `opcoes.lado_miniatura` made from the proof at `miniatura`;
 // `marca`, when given, is drawn on the proof before the thumbnail is taken. Both paths are written complete

@@ -101,18 +101,45 @@ Resultado gerarMiniatura(const fs::path& arquivo, const fs::path& destino, const
   });
 }
 
+namespace {
+
+// The whole photo, upright and in sRGB, as a JPEG named after it in `pasta_destino` (not yet published).
+std::unique_ptr<ArquivoTemporario> jpegInteiro(const fs::path& arquivo, const fs::path& pasta_destino,
+                                               const Opcoes& opcoes, Resultado& resultado) {
+  auto fonte = abrirFoto(arquivo, opcoes);
+  auto saida = std::make_unique<ArquivoTemporario>(pasta_destino, nomeJpeg(arquivo));
+  GravadorJpeg gravador(saida->caminho(), fonte->largura(), fonte->altura(), opcoes.qualidade,
+                        exifParaSaida(fonte->exif()));
+  percorrer(*fonte, [&](std::uint8_t* linhas, int, int n) { gravador.escrever(linhas, n); });
+  gravador.concluir();
+  resultado.aviso = fonte->aviso();
+  resultado.largura = fonte->largura();
+  resultado.altura = fonte->altura();
+  return saida;
+}
+
+}  // namespace
+
+Resultado copiaDeEntrega(const fs::path& arquivo, const fs::path& pasta_destino, const Opcoes& opcoes) {
+  return comCaptura(arquivo, [&](Resultado& resultado) {
+    const Formato formato = verificarArquivo(arquivo);
+    if (formato == Formato::jpeg || formato == Formato::png || formato == Formato::webp) {
+      resultado.saida = arquivo;  // a browser shows it as it is: the original itself, byte for byte
+      resultado.ja_existia = true;
+      return;
+    }
+    const Publicacao publicada = jpegInteiro(arquivo, pasta_destino, opcoes, resultado)->publicar();
+    resultado.saida = publicada.caminho;
+    resultado.ja_existia = publicada.ja_existia;
+  });
+}
+
 Resultado exportar(const fs::path& arquivo, const fs::path& pasta_destino, const Opcoes& opcoes) {
   return comCaptura(arquivo, [&](Resultado& resultado) {
     const Formato formato = verificarArquivo(arquivo);
     std::unique_ptr<ArquivoTemporario> saida;
     if (formato == Formato::raw) {
-      auto fonte = abrirFoto(arquivo, opcoes);
-      saida = std::make_unique<ArquivoTemporario>(pasta_destino, nomeJpeg(arquivo));
-      GravadorJpeg gravador(saida->caminho(), fonte->largura(), fonte->altura(), opcoes.qualidade,
-                            exifParaSaida(fonte->exif()));
-      percorrer(*fonte, [&](std::uint8_t* linhas, int, int n) { gravador.escrever(linhas, n); });
-      gravador.concluir();
-      resultado.aviso = fonte->aviso();
+      saida = jpegInteiro(arquivo, pasta_destino, opcoes, resultado);
     } else {
       // The delivered original, byte for byte: no re-encoding, no quality lost.
       saida = std::make_unique<ArquivoTemporario>(pasta_destino, arquivo.filename().string());

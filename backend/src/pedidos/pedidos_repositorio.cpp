@@ -241,12 +241,16 @@ Json resumoDoMes(banco::Conexao& conexao, int ano, int mes) {
       "COALESCE(SUM(CASE WHEN status = 'pago' THEN comissao END), 0), "
       "COALESCE(SUM(CASE WHEN status = 'pago' THEN repasse END), 0), "
       "COALESCE(SUM(CASE WHEN status = 'pago' THEN (SELECT COUNT(*) FROM itens_pedido i WHERE i.pedido_id = p.id "
-      "AND i.incluida = 0) END), 0) "
+      "AND i.incluida = 0) END), 0), "
+      // The payment fee the studio paid: what was sold less what the platform kept and what was passed on
+      // (zero when the buyer paid the fee on top).
+      "COALESCE(SUM(CASE WHEN status = 'pago' THEN subtotal - desconto - comissao - repasse END), 0) "
       "FROM pedidos p WHERE p.pago_em >= ? AND p.pago_em < ?");
   consulta.com(inicio, fim);
   consulta.proximaLinha();
   return Json{{"qtd_pedidos", consulta.inteiro(0)}, {"estornados", consulta.inteiro(1)}, {"fotos", consulta.inteiro(5)},
-              {"bruto", consulta.inteiro(2)},       {"comissao", consulta.inteiro(3)},   {"liquido", consulta.inteiro(4)}};
+              {"bruto", consulta.inteiro(2)},       {"comissao", consulta.inteiro(3)},   {"taxa", consulta.inteiro(6)},
+              {"liquido", consulta.inteiro(4)}};
 }
 
 Json recentesDoMes(banco::Conexao& conexao, int ano, int mes, int limite) {

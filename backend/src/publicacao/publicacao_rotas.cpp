@@ -5,6 +5,7 @@
 
 #include "comum/campos_json.hpp"
 #include "ensaios/ensaios_repositorio.hpp"
+#include "ensaios/exclusao_ensaio.hpp"
 #include "publicacao/computador.hpp"
 #include "publicacao/estado_publicacao.hpp"
 #include "publicacao/publicador.hpp"
@@ -83,6 +84,24 @@ class Publicacoes {
     http::responderJson(res, entrada(resposta.corpo, estado));
   }
 
+  // Deletes a session that has a gallery: the gallery is closed (`encerrar`) or taken off the web (`remover`)
+  // on the platform first, and the session goes only once the platform said so. Without the platform the
+  // deletion is refused with the reason: a gallery must never go on selling for a session no longer here.
+  void excluirEnsaio(const Contexto& ctx, const httplib::Request& req, httplib::Response& res) {
+    auto id = ensaioExistente(ctx, idDoCaminho(req));
+    auto escolha = http::textoObrigatorio(http::lerObjetoJson(req), "galeria", 20);
+    if (escolha != "encerrar" && escolha != "remover")
+      throw ErroHttp(422, "Escolha encerrar ou remover a galeria.", "campo_invalido");
+    if (publicacao::publicacaoEmCurso(ctx.contaId, id)) {
+      throw ErroHttp(409, "Este ensaio está sendo publicado. Espere a publicação terminar para excluí-lo.",
+                     "publicacao_em_andamento");
+    }
+    auto estado = ctx.estudio.ler([&](banco::Conexao& c) { return publicacao::lerEstado(c, id); });
+    if (estado.galeriaId) tirarDaVenda(ctx, *estado.galeriaId, escolha);
+    ensaios::excluirEnsaioComArquivos(ctx.estudio, ctx.pastaConta, ctx.contaId, id, true);
+    res.status = 204;
+  }
+
   void aviso(const Contexto& ctx, const httplib::Request& req, httplib::Response& res) {
     auto id = ensaioExistente(ctx, idDoCaminho(req));
     Json nenhum{{"outro_computador", false}, {"computador", nullptr}, {"publicada_em", nullptr}};
@@ -98,6 +117,28 @@ class Publicacoes {
   }
 
  private:
+  // Closes or removes the gallery; a gallery already in that state (or already gone) counts as done.
+  void tirarDaVenda(const Contexto& ctx, std::int64_t galeria, const std::string& escolha) {
+    const auto token = tokenDaConta(ctx);
+    const auto caminho = "/api/v1/galerias/" + std::to_string(galeria);
+    auto resposta = escolha == "remover"
+                        ? nucleo_.plataforma.chamar("DELETE", caminho, std::nullopt, token)
+                        : nucleo_.plataforma.chamar("POST", caminho + "/situacao", Json{{"acao", "encerrar"}}, token);
+    if (resposta.status == 200 || resposta.status == 404) return;
+    if (!resposta.inacessivel() && resposta.status == 409) {
+      auto atual = nucleo_.plataforma.chamar("GET", caminho, std::nullopt, token);
+      auto situacao = atual.corpo.is_object() ? atual.corpo.value("situacao", Json(nullptr)) : Json(nullptr);
+      if (situacao == "removida" || (escolha == "encerrar" && situacao == "encerrada")) return;
+      if (escolha == "encerrar" && situacao.is_null()) return;  // never confirmed: nothing is for sale
+    }
+    const auto motivo = publicacao::motivoDaPlataforma(resposta);
+    throw ErroHttp(409,
+                   "O ensaio não foi excluído: a galeria dele na vitrine não pôde ser " +
+                       std::string(escolha == "remover" ? "removida" : "encerrada") + " (" + motivo +
+                       "). Tente de novo com a internet ligada.",
+                   resposta.inacessivel() ? "vitrine_indisponivel" : "vitrine_recusou");
+  }
+
   // Another installation confirmed the live version, and later than this one did (or this one never did).
   bool outroPublicouDepois(const Json& galeria, const EstadoPublicacao& estado) const {
     if (!galeria.value("computador_id", Json(nullptr)).is_string()) return false;
@@ -156,6 +197,7 @@ void registrarRotasPublicacao(Rotas& rotas, Nucleo& nucleo) {
   rotas.protegida(Metodo::Post, ensaio, rota(&Publicacoes::publicar));
   rotas.protegida(Metodo::Post, ensaio + "/valores", rota(&Publicacoes::valores));
   rotas.protegida(Metodo::Post, ensaio + "/situacao", rota(&Publicacoes::alterarSituacao));
+  rotas.protegida(Metodo::Post, ensaio + "/excluir-ensaio", rota(&Publicacoes::excluirEnsaio));
   rotas.protegida(Metodo::Get, std::string("/nuvem/ensaios/") + kPadraoId + "/aviso", rota(&Publicacoes::aviso));
 }
 

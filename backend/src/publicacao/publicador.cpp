@@ -10,6 +10,7 @@
 #include "ensaios/ensaios_repositorio.hpp"
 #include "fotos/fotos_repositorio.hpp"
 #include "fotos/operacoes_fotos.hpp"
+#include "imagem/imagem.hpp"
 #include "nuvem/importacao.hpp"
 #include "servidor/tarefas_em_curso.hpp"
 
@@ -71,6 +72,10 @@ class Publicacao {
         e.erro = falha.what();
       });
     }
+    // The delivery copies made for this publication are needed only while it uploads: a retry makes them
+    // again (the same bytes, so it still uploads only what the platform lacks).
+    std::error_code erro;
+    std::filesystem::remove_all(pastaPublicacao(p_.pastaConta, p_.ensaioId), erro);
     emCurso.terminar(p_.contaId, p_.ensaioId);
   }
 
@@ -95,32 +100,31 @@ class Publicacao {
 
   bool entrega() const { return ensaio_.venda.modo == "entrega"; }
 
-  // The full photo is what the export gives (a JPEG copied as is, a RAW developed), each in a folder of its
-  // own so that two originals with one name never meet.
+  // The full photo a buyer gets: the session's own original when a browser shows it (uploaded from where it
+  // is, never copied), else a full-size JPEG the engine makes in the session's publication folder, which
+  // lives only as long as this publication.
   std::vector<FotoPreparada> preparar() {
-    auto pasta = p_.pastaConta / "publicacao" / std::to_string(p_.ensaioId);
+    auto pasta = pastaPublicacao(p_.pastaConta, p_.ensaioId);
     std::vector<FotoPreparada> preparadas;
-    fotos::Local local{p_.contaId, p_.banco, p_.pastaConta};
     for (std::size_t i = 0; i < fotos_.size(); ++i) {
       const auto& foto = fotos_[i];
-      auto destino = pasta / std::to_string(foto.id);
-      std::filesystem::create_directories(destino);
-      auto resultado = fotos::exportar(local, p_.ensaioId, destino, {foto.id});
-      std::string arquivo;
-      for (const char* lista : {"exportadas", "ja_existiam"}) {
-        for (const auto& item : resultado.at(lista)) arquivo = item.at("arquivo");
-      }
-      if (arquivo.empty()) {
-        std::string motivo = resultado.at("erros").empty() ? "a foto não pôde ser preparada"
-                                                           : resultado.at("erros")[0].value("erro", "");
-        throw FalhaPublicacao("Foto " + std::filesystem::path(foto.arquivoOriginal).filename().string() + ": " + motivo);
-      }
+      const auto nome = nomeDe(foto);
+      std::error_code erro;
+      if (!std::filesystem::is_regular_file(foto.arquivoOriginal, erro))
+        throw FalhaPublicacao("Foto " + nome + ": original não encontrado em " + foto.arquivoOriginal + ".");
+      std::filesystem::create_directories(pasta, erro);
+      auto copia = imagem::copiaDeEntrega(foto.arquivoOriginal, pasta);
+      if (!copia.ok()) throw FalhaPublicacao("Foto " + nome + ": " + copia.erro);
       const auto& prova = entrega() ? foto.prova : foto.provaMarcada;
-      if (!prova) throw FalhaPublicacao("A foto " + std::to_string(foto.id) + " não tem prévia.");
-      preparadas.push_back({&foto, preparado(*prova), preparado(arquivo)});
+      if (!prova) throw FalhaPublicacao("Foto " + nome + ": não tem prévia.");
+      preparadas.push_back({&foto, preparado(*prova), preparado(copia.saida)});
       fase("preparando", static_cast<std::int64_t>(i + 1), static_cast<std::int64_t>(fotos_.size()));
     }
     return preparadas;
+  }
+
+  static std::string nomeDe(const fotos::Foto& foto) {
+    return std::filesystem::path(foto.arquivoOriginal).filename().string();
   }
 
   backend::RespostaPlataforma chamar(const std::string& metodo, const std::string& caminho, const Json& corpo) {
@@ -192,19 +196,24 @@ class Publicacao {
     auto base = "/api/v1/galerias/" + std::to_string(id);
     auto versao = chamar("POST", base + "/versoes", manifesto(preparadas, id));
     int numero = versao.corpo.at("versao");
-    std::map<std::string, std::filesystem::path> porHash;
+    // Each file with the photo it belongs to, so that a refusal names the photo.
+    std::map<std::string, std::pair<std::filesystem::path, std::string>> porHash;
     for (const auto& item : preparadas) {
-      porHash[item.prova.sha256] = item.prova.caminho;
-      porHash[item.original.sha256] = item.original.caminho;
+      porHash[item.prova.sha256] = {item.prova.caminho, nomeDe(*item.foto) + " (prévia)"};
+      porHash[item.original.sha256] = {item.original.caminho, nomeDe(*item.foto)};
     }
     const auto& faltando = versao.corpo.at("faltando");
     fase("enviando", 0, static_cast<std::int64_t>(faltando.size()));
     std::int64_t feitos = 0;
     for (const auto& hash : faltando) {
+      auto arquivo = porHash.find(hash.get<std::string>());
+      if (arquivo == porHash.end()) throw FalhaPublicacao("A vitrine pediu um arquivo que esta publicação não tem.");
+      const auto& [caminho, nome] = arquivo->second;
       auto resposta = p_.plataforma.enviarArquivo(
-          base + "/versoes/" + std::to_string(numero) + "/arquivos/" + hash.get<std::string>(),
-          porHash.at(hash.get<std::string>()), p_.tokenPlataforma);
-      if (resposta.status != 200 && resposta.status != 201) throw FalhaPublicacao(motivoDaPlataforma(resposta));
+          base + "/versoes/" + std::to_string(numero) + "/arquivos/" + hash.get<std::string>(), caminho,
+          p_.tokenPlataforma);
+      if (resposta.status != 200 && resposta.status != 201)
+        throw FalhaPublicacao("Foto " + nome + ": " + motivoDaPlataforma(resposta));
       fase("enviando", ++feitos, static_cast<std::int64_t>(faltando.size()));
     }
     return {id, numero};
@@ -250,6 +259,26 @@ std::string motivoDaPlataforma(const backend::RespostaPlataforma& resposta) {
     return resposta.corpo.at("detail").get<std::string>();
   }
   return "A vitrine respondeu " + std::to_string(resposta.status) + ".";
+}
+
+std::filesystem::path pastaPublicacao(const std::filesystem::path& pastaConta, std::int64_t ensaioId) {
+  return pastaConta / "publicacao" / std::to_string(ensaioId);
+}
+
+void varrerCopiasDeEntrega(std::int64_t contaId, const std::filesystem::path& pastaConta) {
+  std::error_code erro;
+  std::vector<std::filesystem::path> sobras;
+  for (auto it = std::filesystem::directory_iterator(pastaConta / "publicacao", erro);
+       !erro && it != std::filesystem::directory_iterator(); it.increment(erro)) {
+    std::int64_t ensaio = 0;
+    try {
+      ensaio = std::stoll(it->path().filename().string());
+    } catch (const std::exception&) {
+      continue;  // not one of ours
+    }
+    if (!publicacaoEmCurso(contaId, ensaio)) sobras.push_back(it->path());
+  }
+  for (const auto& sobra : sobras) std::filesystem::remove_all(sobra, erro);
 }
 
 bool publicacaoEmCurso(std::int64_t contaId, std::int64_t ensaioId) {

@@ -29,6 +29,14 @@ struct PedidoPublicacao {
 // running); otherwise records `preparando` and starts the thread. Returns the state just recorded.
 EstadoPublicacao iniciarPublicacao(const PedidoPublicacao& pedido);
 
+// Where a publication keeps the delivery copies it makes (formats a browser cannot show), removed when it
+// ends; nothing else of the session is kept there.
+std::filesystem::path pastaPublicacao(const std::filesystem::path& pastaConta, std::int64_t ensaioId);
+
+// Removes the publication folders no running publication uses: left by an interrupted one, by a deleted
+// session, or by versions of this program that kept a copy of every original there.
+void varrerCopiasDeEntrega(std::int64_t contaId, const std::filesystem::path& pastaConta);
+
 // Whether this process is running the session's publication right now.
 bool publicacaoEmCurso(std::int64_t contaId, std::int64_t ensaioId);
 

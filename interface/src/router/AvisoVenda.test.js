@@ -37,7 +37,7 @@ describe('sales toast', () => {
     backend.rotas['POST /pedidos/sincronizar'] = ok({ online: true, novos: [pedido(3, 4590, 3)], atualizados: 0 })
     await aberta.pedidos.sincronizar()
     await vi.advanceTimersByTimeAsync(0)
-    expect(linhas()).toEqual(['Nova venda · #3', 'Bia Souza · 3 fotos · R$ 45,90'])
+    expect(linhas()).toEqual(['Nova venda · #3', 'Bia Souza · 3 fotos', 'R$ 45,90 pra você'])
 
     await vi.advanceTimersByTimeAsync(9_999)
     expect(toast()).not.toBeNull()
@@ -49,7 +49,17 @@ describe('sales toast', () => {
   it('a single order with one photo uses the singular', async () => {
     backend.rotas['POST /pedidos/sincronizar'] = ok({ online: true, novos: [pedido(7, 990)], atualizados: 0 })
     aberta = await abrir()
-    expect(linhas()).toEqual(['Nova venda · #7', 'Bia Souza · 1 foto · R$ 9,90'])
+    expect(linhas()).toEqual(['Nova venda · #7', 'Bia Souza · 1 foto', 'R$ 9,90 pra você'])
+  })
+
+  it('a long buyer name is cut, never the amount', async () => {
+    const longo = { ...pedido(8, 2125), comprador_nome: 'Maria Aparecida dos Santos Albuquerque de Oliveira' }
+    backend.rotas['POST /pedidos/sincronizar'] = ok({ online: true, novos: [longo], atualizados: 0 })
+    aberta = await abrir()
+    const valor = toast().querySelector('#aviso-venda-valor')
+    expect(valor.textContent.replace(/\s+/g, ' ')).toBe('R$ 21,25 pra você')
+    expect(valor.className).not.toContain('truncate')
+    expect(valor.className).toContain('whitespace-nowrap')
   })
 
   it('a click opens the sales screen; the close button only closes', async () => {

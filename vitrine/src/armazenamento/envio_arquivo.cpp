@@ -34,11 +34,13 @@ std::string disposicaoAnexo(const std::string& nome) {
 }
 
 void enviarArquivo(httplib::Response& resposta, const std::filesystem::path& caminho, std::int64_t bytes,
-                   const std::string& tipo, const std::string& etag, const std::optional<std::string>& nomeAnexo) {
+                   const std::string& tipo, const std::string& etag, CacheArquivo cache,
+                   const std::optional<std::string>& nomeAnexo) {
   auto entrada = std::make_shared<std::ifstream>(caminho, std::ios::binary);
   if (!*entrada) throw std::runtime_error("arquivo guardado ausente: " + caminho.string());
   resposta.set_header("ETag", "\"" + etag + "\"");
-  resposta.set_header("Cache-Control", "private, max-age=86400");
+  resposta.set_header("Cache-Control",
+                      cache == CacheArquivo::revogavel ? "private, no-store" : "private, max-age=86400");
   resposta.set_header("X-Content-Type-Options", "nosniff");
   if (nomeAnexo) resposta.set_header("Content-Disposition", disposicaoAnexo(*nomeAnexo));
   resposta.set_content_provider(

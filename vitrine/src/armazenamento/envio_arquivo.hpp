@@ -11,8 +11,12 @@
 
 namespace estudix::vitrine {
 
+// How a browser may keep the file. `revogavel`: a file whose access can be taken back (an original, which a
+// refund or a closed gallery must stop at once) is never kept; proofs may be kept a day.
+enum class CacheArquivo { reutilizavel, revogavel };
+
 void enviarArquivo(httplib::Response& resposta, const std::filesystem::path& caminho, std::int64_t bytes,
-                   const std::string& tipo, const std::string& etag,
+                   const std::string& tipo, const std::string& etag, CacheArquivo cache,
                    const std::optional<std::string>& nomeAnexo = std::nullopt);
 
 // A header value naming a download: the plain ASCII form for old browsers and the UTF-8 form (RFC 6266).

@@ -204,6 +204,31 @@ CREATE TABLE tentativas_documentos (
 CREATE INDEX tentativas_documentos_por_link ON tentativas_documentos(email, ocorrida_em);
 CREATE INDEX tentativas_documentos_por_endereco ON tentativas_documentos(endereco, ocorrida_em);
 )SQL"},
+    // A package gallery's one choice is held only by a live order (waiting or paid): a refunded or expired
+    // choice frees the gallery for the next buyer. `motivo_estorno` says why the platform itself refunded a
+    // payment (a late payment for a choice someone else already holds); null for the studio's own refunds.
+    {7, R"SQL(
+ALTER TABLE pedidos ADD COLUMN motivo_estorno TEXT;
+DROP INDEX uma_selecao_por_galeria;
+CREATE UNIQUE INDEX uma_selecao_por_galeria ON pedidos(galeria_id)
+  WHERE tipo = 'pacote' AND status IN ('aguardando', 'pago');
+)SQL"},
+    // Wrong access codes of delivery galleries, counted apart from sign-ins; `email` holds `galeria:{id}`.
+    {8, R"SQL(
+CREATE TABLE falhas_codigo_galeria (
+  id INTEGER PRIMARY KEY AUTOINCREMENT,
+  email TEXT NOT NULL,
+  endereco TEXT NOT NULL,
+  ocorrida_em INTEGER NOT NULL
+);
+CREATE INDEX falhas_codigo_galeria_por_email ON falhas_codigo_galeria(email, ocorrida_em);
+CREATE INDEX falhas_codigo_galeria_por_endereco ON falhas_codigo_galeria(endereco, ocorrida_em);
+CREATE INDEX falhas_codigo_galeria_por_momento ON falhas_codigo_galeria(ocorrida_em);
+)SQL"},
+    // The studio's time zone (an IANA name) for the times its buyers read; null is America/Sao_Paulo.
+    {9, R"SQL(
+ALTER TABLE contas ADD COLUMN fuso_horario TEXT;
+)SQL"},
 };
 
 }  // namespace

@@ -144,10 +144,11 @@ std::vector<Galeria> Galerias::listar(std::int64_t contaId) {
 
 SituacaoDaConta Galerias::situacaoDaConta(std::int64_t contaId) {
   return banco_.ler([&](banco::Conexao& conexao) {
-    auto consulta = conexao.preparar("SELECT nome, status, vendas_ativas FROM contas WHERE id = ?");
+    auto consulta = conexao.preparar("SELECT nome, status, vendas_ativas, fuso_horario FROM contas WHERE id = ?");
     consulta.com(contaId);
     if (!consulta.proximaLinha()) return SituacaoDaConta{"", "BLOQUEADA", false};
-    return SituacaoDaConta{consulta.texto(0), consulta.texto(1), consulta.inteiro(2) != 0};
+    return SituacaoDaConta{consulta.texto(0), consulta.texto(1), consulta.inteiro(2) != 0,
+                           consulta.textoOuNulo(3).value_or(kFusoPadrao)};
   });
 }
 

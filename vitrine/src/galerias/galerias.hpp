@@ -17,6 +17,7 @@
 #include "banco/banco.hpp"
 #include "comum/http_json.hpp"
 #include "galerias/manifesto.hpp"
+#include "servidor/relogio.hpp"
 
 namespace estudix::vitrine {
 
@@ -65,6 +66,7 @@ struct SituacaoDaConta {
   std::string nome;
   std::string status;
   bool vendasAtivas = true;
+  std::string fuso = kFusoPadrao;  // the studio's time zone, for the times its buyers read
 };
 
 // Returned by the changes that need a confirmed version (409 `nada_publicado` otherwise).

@@ -53,6 +53,33 @@ std::int64_t inteiroObrigatorio(const Json& objeto, std::string_view campo, std:
 
 constexpr std::int64_t kMaxCentavos = 100'000'000'00;
 
+}  // namespace
+
+std::string nomeSemControles(std::string_view nome) {
+  // Control characters (C0, DEL, C1) and the bidirectional controls that reorder how a name reads: a ZIP
+  // entry "foto.jpg\0.exe" lists as "foto.jpg", and "foto\u202Egpj.exe" shows as "fotoexe.jpg".
+  auto oculto = [](char32_t c) {
+    return c < 0x20 || (c >= 0x7f && c <= 0x9f) || c == 0x061c || c == 0x200e || c == 0x200f ||
+           (c >= 0x202a && c <= 0x202e) || (c >= 0x2066 && c <= 0x2069);
+  };
+  std::string limpo;
+  for (size_t i = 0; i < nome.size();) {
+    const auto byte = static_cast<unsigned char>(nome[i]);
+    const size_t tamanho = byte < 0x80 ? 1 : byte >= 0xf0 ? 4 : byte >= 0xe0 ? 3 : byte >= 0xc0 ? 2 : 1;
+    char32_t c = tamanho == 1 ? byte : byte & (0xff >> (tamanho + 1));
+    for (size_t k = 1; k < tamanho && i + k < nome.size(); ++k)
+      c = (c << 6) | (static_cast<unsigned char>(nome[i + k]) & 0x3f);
+    if (oculto(c))
+      limpo += '_';
+    else
+      limpo.append(nome.substr(i, tamanho));
+    i += tamanho;
+  }
+  return limpo;
+}
+
+namespace {
+
 ArquivoDeclarado lerArquivo(const Json& foto, std::string_view campo) {
   auto item = foto.find(campo);
   if (item == foto.end() || !item->is_object()) http::campoInvalido(campo, "deve ser um objeto {sha256, bytes}.");
@@ -65,7 +92,7 @@ FotoDoManifesto lerFoto(const Json& foto) {
   if (!foto.is_object()) http::campoInvalido("fotos", "deve ser uma lista de objetos.");
   FotoDoManifesto lida;
   lida.fotoId = inteiroObrigatorio(foto, "foto_id", 0, INT64_MAX);
-  lida.nomeArquivo = http::textoObrigatorio(foto, "nome_arquivo", 255);
+  lida.nomeArquivo = nomeSemControles(http::textoObrigatorio(foto, "nome_arquivo", 255));
   if (lida.nomeArquivo.find_first_of("/\\") != std::string::npos || lida.nomeArquivo == "." ||
       lida.nomeArquivo == "..") {
     http::campoInvalido("nome_arquivo", "não pode conter barras.");

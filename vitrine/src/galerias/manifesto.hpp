@@ -35,6 +35,9 @@ struct Manifesto {
 
 Manifesto lerManifesto(const http::Json& corpo);
 
+// A photo's file name with each control or bidirectional-control character replaced by "_".
+std::string nomeSemControles(std::string_view nome);
+
 // `modo_venda` and the three values, checked together; returns them as the manifest's `dados` holds them.
 http::Json lerValoresVenda(const http::Json& corpo);
 

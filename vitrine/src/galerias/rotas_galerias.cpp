@@ -164,7 +164,8 @@ class ApiGalerias {
     if (!c_.galerias.arquivoNoAr(galeria, sha256) || !guardado) {
       throw ErroHttp(404, "Este arquivo não está na versão publicada.", "arquivo_fora_do_manifesto");
     }
-    enviarArquivo(resposta, c_.arquivos.caminho(sha256), guardado->bytes, guardado->tipo, sha256);
+    enviarArquivo(resposta, c_.arquivos.caminho(sha256), guardado->bytes, guardado->tipo, sha256,
+                  CacheArquivo::revogavel);
   }
 
  private:

@@ -313,7 +313,10 @@ class PainelDeVendas {
                 "<td class=\"num\">" + std::to_string(p.fotos) + "</td><td class=\"num\">" +
                 reaisDeCentavosTexto(p.total) + "</td><td class=\"num\">" + reaisDeCentavosTexto(p.repasse) +
                 "</td><td><span class=\"selo " + escaparHtml(p.status) + "\">" + escaparHtml(rotulo(kRotulosStatus, p.status)) +
-                "</span></td><td>" + acao + "</td></tr>";
+                "</span>" + (p.motivoEstorno ? "<br><small class=\"motivo-estorno\">" +
+                                                   escaparHtml(textoMotivoEstorno(*p.motivoEstorno)) + "</small>"
+                                             : "") +
+                "</td><td>" + acao + "</td></tr>";
     }
     return "<table class=\"pedidos\" id=\"tabela-pedidos\"><thead><tr><th>Pedido</th><th>Data</th><th>Galeria</th>"
            "<th>Comprador</th><th class=\"num\">Fotos</th><th class=\"num\">Total</th><th class=\"num\">Você recebe</th>"

@@ -8,10 +8,16 @@
 #include <string_view>
 
 #include "banco/banco.hpp"
+#include "contas/limite_tentativas.hpp"
 
 namespace estudix::vitrine {
 
 inline constexpr std::int64_t kValidadeAcessoSegundos = 30LL * 24 * 60 * 60;
+
+// Wrong codes are counted apart from sign-ins, per client address (a stranger guessing locks out only
+// himself) and, much higher, per gallery (many addresses guessing together). The "e-mail" key of the limit
+// is the gallery (`galeria:{id}`).
+inline constexpr RegraDeLimite kRegraCodigoGaleria{200, 10, 15 * 60};
 
 // Blanks and case do not matter: clients copy codes from a chat message.
 bool codigoConfere(std::string_view codigoCerto, std::string_view digitado);

@@ -127,7 +127,11 @@ class PaginasPublicas {
       entradas.push_back({nomes[i], c_.arquivos.caminho(fotos[i].original.sha256),
                           static_cast<std::uint64_t>(guardado->bytes), guardado->crc32});
     }
-    auto arquivo = std::make_shared<ZipEmFluxo>(std::move(entradas), aberta->galeria.publicadaEm.value_or(0));
+    // Entry times are wall-clock times (ZIP has no zone): the studio's, as its client reads them.
+    const auto publicada = aberta->galeria.publicadaEm.value_or(0);
+    const auto fuso = c_.galerias.situacaoDaConta(aberta->galeria.contaId).fuso;
+    auto arquivo =
+        std::make_shared<ZipEmFluxo>(std::move(entradas), publicada + deslocamentoDoFuso(fuso, publicada));
     std::string titulo = texto(aberta->galeria.dados, "titulo");
     for (char& c : titulo) {
       if (c == '/' || c == '\\') c = '-';
@@ -153,7 +157,7 @@ class PaginasPublicas {
     auto agora = segundosDesdeEpoca();
     // Counted before the code is compared, as a sign-in is, and forgiven below when it was right: guesses
     // sent at once cannot all pass the check before any of them is counted.
-    if (auto espera = c_.limite.reservarTentativa(chave, enderecoCliente, agora)) {
+    if (auto espera = c_.limiteCodigos.reservarTentativa(chave, enderecoCliente, agora)) {
       resposta.set_header("Retry-After", std::to_string(*espera));
       return portao(requisicao, resposta, *aberta, 429, "Muitas tentativas. Aguarde alguns minutos e tente de novo.");
     }
@@ -162,7 +166,8 @@ class PaginasPublicas {
                         enderecoCliente);
       return portao(requisicao, resposta, *aberta, 403, "Código incorreto.");
     }
-    c_.limite.esquecerFalhasDoEmail(chave);
+    // Forgives this address's guesses only: a right code must not wipe out a stranger's count.
+    c_.limiteCodigos.esquecerFalhas(chave, enderecoCliente);
     std::string token = concederAcesso(c_.banco, aberta->galeria.id, agora);
     std::string cookie = nomeCookie(aberta->galeria) + "=" + token + "; Path=" + endereco(aberta->galeria) +
                          "; Max-Age=" + std::to_string(kValidadeAcessoSegundos) + "; HttpOnly; SameSite=Lax";
@@ -283,8 +288,9 @@ class PaginasPublicas {
               const std::optional<std::string>& nomeAnexo) {
     auto guardado = c_.galerias.arquivoDaConta(aberta.galeria.contaId, arquivo.sha256);
     if (!guardado) throw std::runtime_error("arquivo da versão no ar sem registro: " + arquivo.sha256);
+    // Originals go out as attachments and are never kept by the browser: access to them can be taken back.
     enviarArquivo(resposta, c_.arquivos.caminho(arquivo.sha256), guardado->bytes, guardado->tipo, arquivo.sha256,
-                  nomeAnexo);
+                  nomeAnexo ? CacheArquivo::revogavel : CacheArquivo::reutilizavel, nomeAnexo);
   }
 
   ValoresPagina valoresDaGaleria(const Request& requisicao, const GaleriaAberta& aberta) {

@@ -23,7 +23,9 @@ struct EntradaZip {
 
 class ZipEmFluxo {
  public:
-  ZipEmFluxo(std::vector<EntradaZip> entradas, std::int64_t momento);
+  // `relogioLocal`: the entries' time as wall-clock seconds (a Unix moment already shifted into the zone the
+  // reader lives in), since ZIP entries carry no zone.
+  ZipEmFluxo(std::vector<EntradaZip> entradas, std::int64_t relogioLocal);
 
   std::uint64_t tamanho() const { return tamanho_; }
   // Writes the bytes of the archive from `inicio` (at most `maximo` of them) into `saida`; false on failure.

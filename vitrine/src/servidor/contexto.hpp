@@ -21,6 +21,8 @@ struct ContextoVitrine {
   LimiteTentativas& limite;
   // Reset-link requests: they write to the database and the log, so they are counted too.
   LimiteTentativas& limiteRecuperacao;
+  // Access codes of delivery galleries (see acesso_entrega.hpp).
+  LimiteTentativas& limiteCodigos;
   // Base of the links sent to people; fixed at start-up, never taken from a request's Host header.
   std::string urlPublica;
   // Verified when an e-mail has no account, so unknown e-mails cost as long as wrong passwords.

@@ -21,9 +21,24 @@ std::int64_t proximoSeq(banco::Conexao& conexao, std::int64_t contaId) {
   return consulta.inteiro(0);
 }
 
+void expirar(banco::Conexao& conexao, std::int64_t agora) {
+  conexao.preparar("UPDATE pedidos SET status = 'expirado' WHERE status = 'aguardando' AND expira_em <= ?")
+      .com(agora)
+      .executar();
+}
+
+// Whether another order holds the package gallery's one choice (the rows the unique index covers).
+bool outraSelecaoViva(banco::Conexao& conexao, std::int64_t galeriaId, std::int64_t pedidoId) {
+  auto consulta = conexao.preparar(
+      "SELECT 1 FROM pedidos WHERE galeria_id = ? AND tipo = 'pacote' AND status IN ('aguardando', 'pago') "
+      "AND id <> ?");
+  consulta.com(galeriaId, pedidoId);
+  return consulta.proximaLinha();
+}
+
 constexpr const char* kColunasPedido =
     "p.id, p.seq, p.galeria_id, p.status, p.comprador_nome, p.comprador_email, p.comprador_whatsapp, p.pago_em, "
-    "p.subtotal, p.desconto, p.comissao, p.taxa, p.repasse, p.total, p.taxa_cliente";
+    "p.subtotal, p.desconto, p.comissao, p.taxa, p.repasse, p.total, p.taxa_cliente, p.motivo_estorno";
 
 Json pedidoDaLinha(banco::Comando& c) {
   return Json{{"id", c.inteiro(0)},
@@ -42,6 +57,7 @@ Json pedidoDaLinha(banco::Comando& c) {
               {"repasse", c.inteiro(12)},
               {"total", c.inteiro(13)},
               {"taxa_cliente", c.inteiro(14) != 0},
+              {"motivo_estorno", c.nulo(15) ? Json(nullptr) : Json(c.texto(15))},
               {"itens", Json::array()}};
 }
 
@@ -67,6 +83,12 @@ void juntarItens(banco::Conexao& conexao, std::vector<Json>& pedidos, std::strin
 
 }  // namespace
 
+std::string textoMotivoEstorno(std::string_view motivo) {
+  if (motivo == kMotivoSelecaoJaFeita)
+    return "Pagamento aprovado depois que a seleção desta galeria já era de outro comprador: valor devolvido.";
+  return std::string(motivo);
+}
+
 PedidoNovo Pedidos::criar(const Galeria& galeria, const std::vector<ItemEscolhido>& itens, std::int64_t precoFoto,
                           const Comprador& comprador, std::int64_t agora) {
   std::int64_t subtotal = 0;
@@ -75,9 +97,7 @@ PedidoNovo Pedidos::criar(const Galeria& galeria, const std::vector<ItemEscolhid
   const bool gratis = valores.total == 0;
   PedidoNovo novo{0, gratis ? "pago" : "aguardando", valores.total, seguranca::gerarToken()};
   banco_.transacao([&](banco::Conexao& conexao) {
-    conexao.preparar("UPDATE pedidos SET status = 'expirado' WHERE status = 'aguardando' AND expira_em <= ?")
-        .com(agora)
-        .executar();
+    expirar(conexao, agora);
     try {
       auto insercao = conexao.preparar(
           "INSERT INTO pedidos (conta_id, galeria_id, tipo, status, comprador_nome, comprador_email, "
@@ -112,45 +132,62 @@ void Pedidos::ligarCobranca(std::int64_t pedidoId, const std::string& cobranca) 
   });
 }
 
-bool Pedidos::aplicarCobranca(const std::string& cobranca, std::string_view estado, std::int64_t agora) {
-  // Which states each provider state may come from; anything else is a repeat or out of order, and ignored.
-  std::string novo, de;
-  if (estado == "aprovada") {
-    novo = "pago";
-    de = "('aguardando', 'expirado')";  // a payment that arrives late is still the buyer's money
-  } else if (estado == "recusada") {
-    novo = "recusado";
-    de = "('aguardando')";
-  } else if (estado == "estornada") {
-    novo = "estornado";
-    de = "('pago')";
-  } else {
-    return false;
-  }
+CobrancaAplicada Pedidos::aplicarCobranca(const std::string& cobranca, std::string_view estado,
+                                          std::int64_t agora) {
   return banco_.transacao([&](banco::Conexao& conexao) {
-    auto consulta = conexao.preparar("SELECT id, conta_id FROM pedidos WHERE cobranca = ? AND status IN " + de);
+    CobrancaAplicada aplicada;
+    // Overdue choices first, so that "someone else holds the choice" below reads what the index enforces.
+    expirar(conexao, agora);
+    auto consulta = conexao.preparar(
+        "SELECT id, conta_id, galeria_id, tipo, status, motivo_estorno FROM pedidos WHERE cobranca = ?");
     consulta.com(cobranca);
-    if (!consulta.proximaLinha()) return false;
+    if (!consulta.proximaLinha()) return aplicada;
     const auto id = consulta.inteiro(0);
     const auto contaId = consulta.inteiro(1);
-    std::optional<std::int64_t> seq;
-    if (novo != "recusado") seq = proximoSeq(conexao, contaId);
-    conexao
-        .preparar("UPDATE pedidos SET status = ?1, seq = COALESCE(?2, seq), "
-                  "pago_em = CASE WHEN ?1 = 'pago' THEN ?3 ELSE pago_em END, "
-                  "estornado_em = CASE WHEN ?1 = 'estornado' THEN ?3 ELSE estornado_em END WHERE id = ?4")
-        .com(novo, seq, agora, id)
-        .executar();
-    return true;
+    const auto galeriaId = consulta.inteiro(2);
+    const bool pacote = consulta.texto(3) == "pacote";
+    const auto atual = consulta.texto(4);
+    const bool estornoNosso = !consulta.nulo(5);
+    aplicada.status = atual;
+
+    auto mudar = [&](const std::string& novo, const char* motivo) {
+      std::optional<std::int64_t> seq;
+      if (novo != "recusado") seq = proximoSeq(conexao, contaId);
+      conexao
+          .preparar("UPDATE pedidos SET status = ?1, seq = COALESCE(?2, seq), "
+                    "pago_em = CASE WHEN ?1 = 'pago' THEN ?3 ELSE pago_em END, "
+                    "estornado_em = CASE WHEN ?1 = 'estornado' THEN ?3 ELSE estornado_em END, "
+                    "motivo_estorno = COALESCE(?5, motivo_estorno) WHERE id = ?4")
+          .com(novo, seq, agora, id, motivo ? std::optional<std::string>(motivo) : std::nullopt)
+          .executar();
+      aplicada.alterado = true;
+      aplicada.status = novo;
+    };
+
+    if (estado == "aprovada") {
+      if (atual == "estornado" && estornoNosso) {
+        aplicada.estornarNoProvedor = true;  // our refund has not reached the provider yet
+      } else if (atual == "aguardando" || atual == "expirado") {
+        // A payment that arrives late is still the buyer's money: it buys the order, unless the package's
+        // one choice now belongs to another live order, in which case the money goes back.
+        if (pacote && atual == "expirado" && outraSelecaoViva(conexao, galeriaId, id)) {
+          mudar("estornado", kMotivoSelecaoJaFeita);
+          aplicada.estornarNoProvedor = true;
+        } else {
+          mudar("pago", nullptr);
+        }
+      }
+    } else if (estado == "recusada") {
+      if (atual == "aguardando") mudar("recusado", nullptr);
+    } else if (estado == "estornada") {
+      if (atual == "pago") mudar("estornado", nullptr);
+    }
+    return aplicada;
   });
 }
 
 void Pedidos::expirarVencidos(std::int64_t agora) {
-  banco_.transacao([&](banco::Conexao& conexao) {
-    conexao.preparar("UPDATE pedidos SET status = 'expirado' WHERE status = 'aguardando' AND expira_em <= ?")
-        .com(agora)
-        .executar();
-  });
+  banco_.transacao([&](banco::Conexao& conexao) { expirar(conexao, agora); });
 }
 
 Json Pedidos::feed(std::int64_t contaId, std::int64_t desde, int limite) {
@@ -229,8 +266,8 @@ std::optional<PedidoDaEntrega> Pedidos::daEntrega(std::string_view token) {
 bool Pedidos::selecaoFeita(std::int64_t galeriaId, std::int64_t agora) {
   return banco_.ler([&](banco::Conexao& conexao) {
     auto consulta = conexao.preparar(
-        "SELECT 1 FROM pedidos WHERE galeria_id = ? AND tipo = 'pacote' AND status IN ('aguardando', 'pago', "
-        "'estornado') AND NOT (status = 'aguardando' AND expira_em <= ?)");
+        "SELECT 1 FROM pedidos WHERE galeria_id = ? AND tipo = 'pacote' AND status IN ('aguardando', 'pago') "
+        "AND NOT (status = 'aguardando' AND expira_em <= ?)");
     consulta.com(galeriaId, agora);
     return consulta.proximaLinha();
   });
@@ -241,14 +278,14 @@ std::vector<ResumoPedido> Pedidos::daConta(std::int64_t contaId, int limite) {
     std::vector<ResumoPedido> pedidos;
     auto consulta = conexao.preparar(
         "SELECT p.id, p.galeria_id, p.status, p.comprador_nome, p.comprador_email, p.total, p.repasse, p.criado_em, "
-        "p.pago_em, (SELECT COUNT(*) FROM itens_pedido i WHERE i.pedido_id = p.id) FROM pedidos p "
+        "p.pago_em, (SELECT COUNT(*) FROM itens_pedido i WHERE i.pedido_id = p.id), p.motivo_estorno FROM pedidos p "
         "WHERE p.conta_id = ? ORDER BY p.id DESC LIMIT ?");
     consulta.com(contaId, limite);
     while (consulta.proximaLinha()) {
       pedidos.push_back(ResumoPedido{consulta.inteiro(0), consulta.inteiro(1), consulta.texto(2), consulta.texto(3),
                                      consulta.texto(4), consulta.inteiro(5), consulta.inteiro(6), consulta.inteiro(7),
                                      consulta.nulo(8) ? std::nullopt : std::optional(consulta.inteiro(8)),
-                                     static_cast<int>(consulta.inteiro(9))});
+                                     static_cast<int>(consulta.inteiro(9)), consulta.textoOuNulo(10)});
     }
     return pedidos;
   });

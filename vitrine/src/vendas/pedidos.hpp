@@ -51,7 +51,23 @@ struct ResumoPedido {
   std::int64_t criadoEm = 0;
   std::optional<std::int64_t> pagoEm;
   int fotos = 0;
+  std::optional<std::string> motivoEstorno;
 };
+
+// What applying a provider state did to its order.
+struct CobrancaAplicada {
+  bool alterado = false;  // the order changed state
+  // The charge must be refunded at the provider: the order is already recorded as refunded by the platform
+  // (a late payment for a package choice someone else holds). True again on every later notice of the same
+  // charge while the provider still reports it approved, so a failed refund call is retried.
+  bool estornarNoProvedor = false;
+  std::string status;  // the order's state afterwards; empty for a charge of no order
+};
+
+// Why the platform refunded a payment itself.
+inline constexpr const char* kMotivoSelecaoJaFeita = "selecao_ja_feita";
+// The reason as the photographer reads it.
+std::string textoMotivoEstorno(std::string_view motivo);
 
 struct PedidoDaEntrega {
   std::int64_t id = 0;
@@ -70,9 +86,12 @@ class Pedidos {
   PedidoNovo criar(const Galeria& galeria, const std::vector<ItemEscolhido>& itens, std::int64_t precoFoto,
                    const Comprador& comprador, std::int64_t agora);
   void ligarCobranca(std::int64_t pedidoId, const std::string& cobranca);
-  // The provider's state of a charge (`aprovada`, `recusada`, `estornada`, `pendente`) applied to its order.
-  // True when the order changed.
-  bool aplicarCobranca(const std::string& cobranca, std::string_view estado, std::int64_t agora);
+  // The provider's state of a charge (`aprovada`, `recusada`, `estornada`, `pendente`) applied to its order, in
+  // one transaction. An approved charge always ends in a paid order or in a refunded one: a late payment of
+  // an expired package choice revives it when the gallery's choice is free, and is refunded (reason
+  // `selecao_ja_feita`) when another live order holds it. Callers go through aplicarAvisoPagamento, which
+  // also calls the provider's refund.
+  CobrancaAplicada aplicarCobranca(const std::string& cobranca, std::string_view estado, std::int64_t agora);
   void expirarVencidos(std::int64_t agora);
 
   // Paid and refunded orders of the account with `seq` above `desde`, by `seq`.
@@ -84,7 +103,7 @@ class Pedidos {
   std::vector<http::Json> doComprador(std::int64_t contaId, const std::string& email);
   std::optional<PedidoDaEntrega> daEntrega(std::string_view token);
 
-  // Whether a package gallery already has its choice (waiting, paid or refunded).
+  // Whether a package gallery already has its choice (waiting or paid; a refunded or expired one frees it).
   bool selecaoFeita(std::int64_t galeriaId, std::int64_t agora);
   // The account's orders of every state, newest first.
   std::vector<ResumoPedido> daConta(std::int64_t contaId, int limite);

@@ -15,6 +15,7 @@
 #include "servidor/rota_de_metodo.hpp"
 #include "servidor/servidor.hpp"
 #include "galerias/situacao_galeria.hpp"
+#include "vendas/aviso_pagamento.hpp"
 #include "vendas/vendas.hpp"
 
 namespace estudix::vitrine {
@@ -80,10 +81,8 @@ class RotasPedidos {
       throw ErroHttp(401, "Assinatura do aviso inválida.", "assinatura_invalida");
     auto corpo = corpoJson(requisicao, kMaxBytesCorpo);
     auto cobranca = http::textoLiteral(corpo, "cobranca", 100);
-    auto estado = c_.pagamento->estado(cobranca);
-    bool aplicado = estado && c_.pedidos->aplicarCobranca(cobranca, *estado, segundosDesdeEpoca());
-    if (aplicado) c_.registro.info("cobrança " + cobranca + " aplicada: " + *estado);
-    http::responderJson(resposta, Json{{"aplicado", aplicado}});
+    auto aplicada = aplicarAvisoPagamento(*c_.pedidos, *c_.pagamento, c_.registro, cobranca, segundosDesdeEpoca());
+    http::responderJson(resposta, Json{{"aplicado", aplicada.alterado}});
   }
 
   void checkout(const Request& requisicao, Response& resposta) {
@@ -136,7 +135,7 @@ class RotasPedidos {
       auto guardado = c_.galerias.arquivoDaConta(pedido->contaId, foto.original.sha256);
       if (!guardado) throw std::runtime_error("arquivo de pedido sem registro: " + foto.original.sha256);
       return enviarArquivo(resposta, c_.arquivos.caminho(foto.original.sha256), guardado->bytes, guardado->tipo,
-                           foto.original.sha256, foto.nomeArquivo);
+                           foto.original.sha256, CacheArquivo::revogavel, foto.nomeArquivo);
     }
     http::responderErro(resposta, 404, "Foto fora deste pedido.", "nao_encontrado");
   }

@@ -4,6 +4,7 @@
 #include <set>
 
 #include "comum/campos_json.hpp"
+#include "vendas/aviso_pagamento.hpp"
 #include "comum/relogio.hpp"
 #include "galerias/situacao_galeria.hpp"
 
@@ -151,7 +152,7 @@ void estornarPedido(ContextoVitrine& c, std::int64_t contaId, std::int64_t pedid
   c.pagamento->estornar(cobranca);
   // The provider's notice applies the refund; applying it here too keeps the answer current either way.
   if (c.pagamento->estado(cobranca) == "estornada")
-    c.pedidos->aplicarCobranca(cobranca, "estornada", segundosDesdeEpoca());
+    aplicarAvisoPagamento(*c.pedidos, *c.pagamento, c.registro, cobranca, segundosDesdeEpoca());
   c.registro.info("pedido " + std::to_string(pedidoId) + " estornado pela conta " + std::to_string(contaId));
 }
 

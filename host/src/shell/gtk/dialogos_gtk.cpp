@@ -202,8 +202,32 @@ gboolean ao_dialogo_de_script(WebKitWebView*, WebKitScriptDialog* dialogo, gpoin
       gtk_widget_show(caixa);
       return TRUE;
     }
+    case WEBKIT_SCRIPT_DIALOG_BEFORE_UNLOAD_CONFIRM: {
+      // The page holds work that closing would cut (a publication, an import): ask before the window goes.
+      GtkWidget* caixa = gtk_message_dialog_new(janela, GTK_DIALOG_MODAL, GTK_MESSAGE_WARNING, GTK_BUTTONS_NONE, "%s",
+                                                "Fechar o Estudix agora?");
+      gtk_message_dialog_format_secondary_text(
+          GTK_MESSAGE_DIALOG(caixa), "%s",
+          "Uma publicação ou importação está em andamento e será interrompida. Uma publicação interrompida "
+          "aparece na próxima abertura com \"Tentar de novo\", que envia só o que faltou.");
+      gtk_dialog_add_button(GTK_DIALOG(caixa), "_Continuar no Estudix", GTK_RESPONSE_CANCEL);
+      gtk_dialog_add_button(GTK_DIALOG(caixa), "_Fechar mesmo assim", GTK_RESPONSE_OK);
+      gtk_dialog_set_default_response(GTK_DIALOG(caixa), GTK_RESPONSE_CANCEL);
+      gtk_window_set_title(GTK_WINDOW(caixa), "Estudix");
+      webkit_script_dialog_ref(dialogo);
+      g_signal_connect(caixa, "response", G_CALLBACK(+[](GtkDialog* d, gint resposta, gpointer p) {
+                         auto* pendente = static_cast<WebKitScriptDialog*>(p);
+                         webkit_script_dialog_confirm_set_confirmed(pendente, resposta == GTK_RESPONSE_OK);
+                         webkit_script_dialog_close(pendente);
+                         webkit_script_dialog_unref(pendente);
+                         gtk_widget_destroy(GTK_WIDGET(d));
+                       }),
+                       dialogo);
+      gtk_widget_show(caixa);
+      return TRUE;
+    }
     default:
-      return FALSE;  // prompt and before-unload: the view's own boxes
+      return FALSE;  // prompt: the page uses its own dialogs instead
   }
 }
 

@@ -119,9 +119,13 @@ class ShellGtk final : public Shell {
     gtk_container_add(GTK_CONTAINER(janela_), GTK_WIDGET(view_));
     conectar_dialogos_de_script(view_, janela_, configuracao_.automacao);
     conectar_impressao(view_, janela_, configuracao_.impressao_em_pdf);
+    // The frame's close button asks the page first (its before-unload check: a publication or an import
+    // running asks "close anyway?"); the page's "close" below then closes the window.
     g_signal_connect(janela_, "delete-event", G_CALLBACK(+[](GtkWidget*, GdkEvent*, gpointer self) -> gboolean {
-                       static_cast<ShellGtk*>(self)->ao_pedir_fechamento();
-                       return FALSE;  // never vetoed
+                       auto* shell = static_cast<ShellGtk*>(self);
+                       if (!shell->view_) return FALSE;
+                       webkit_web_view_try_close(shell->view_);
+                       return TRUE;
                      }),
                      this);
     // window.close() in the page, or a WebDriver closing its window: the same close request, then the window goes.
