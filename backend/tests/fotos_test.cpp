@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <fstream>
 #include <set>
 #include <thread>
@@ -276,4 +277,50 @@ TEST_F(FotosTest, BackendMortoNoMeioDaImportacaoVoltaSemSobras) {
   EXPECT_LT(lista.size(), 200u);
   conferirArquivos({lista});
   for (const auto& arquivo : previas()) EXPECT_NE(fs::path(arquivo).filename().string()[0], '.') << arquivo;
+}
+
+// Cameras write to DCIM/100CANON, DCIM/101CANON…: the card's root or its DCIM both bring every photo, phones'
+// HEIC included, and the answer says where they were and what was skipped. Removing them all makes the
+// session a draft again.
+TEST_F(FotosTest, CartaoPelaRaizOuPeloDcimTrazAsSubpastasEVoltaARascunhoSemFotos) {
+  const fs::path raiz = cartao_.caminho();
+  const auto imagem = fixtures::quadrantes(600, 400);
+  fs::create_directories(raiz / "DCIM" / "100CANON");
+  fs::create_directories(raiz / "DCIM" / "101CANON");
+  fs::create_directories(raiz / "MISC");
+  fixtures::gravarJpeg(raiz / "DCIM" / "100CANON" / "IMG_0001.JPG", fixtures::comoGravada(imagem, 6), 6);
+  fixtures::gravarJpeg(raiz / "DCIM" / "101CANON" / "IMG_0101.JPG", imagem);
+  fixtures::gravarTexto(raiz / "DCIM" / "101CANON" / "MVI_0102.MOV", "vídeo");
+  fixtures::gravarJpeg(raiz / "MISC" / "miniatura-do-video.jpg", imagem);  // the camera's own, not a photo
+  fixtures::gravarJpeg(raiz / "DCIM" / "100CANON" / "fonte.jpg", imagem);
+  const auto heic = raiz / "DCIM" / "100CANON" / "IMG_4032.HEIC";
+  ASSERT_EQ(std::system(("heif-enc -q 90 -o '" + heic.string() + "' '" + (raiz / "DCIM" / "100CANON" / "fonte.jpg").string() +
+                         "' >/dev/null 2>&1").c_str()),
+            0)
+      << "falta o heif-enc (libheif-examples)";
+  fs::remove(raiz / "DCIM" / "100CANON" / "fonte.jpg");
+
+  const auto ensaio = novoEnsaio();
+  const Json pelaRaiz = importar(ensaio, Json{{"pasta", raiz.string()}});
+  EXPECT_EQ(pelaRaiz["importadas"].size(), 3u) << pelaRaiz;
+  EXPECT_EQ(pelaRaiz["erros"], Json::array()) << pelaRaiz;
+  EXPECT_EQ(pelaRaiz["encontradas"], 3);
+  EXPECT_EQ(pelaRaiz["pastas"], (Json{"DCIM/100CANON", "DCIM/101CANON"}));
+  EXPECT_EQ(pelaRaiz["nao_fotos"], 1);
+  for (const auto& foto : fotos(ensaio)) {
+    const auto prova = fixtures::ler(foto["prova"].get<std::string>());
+    EXPECT_GT(prova.largura, prova.altura) << foto;  // upright, the HEIC too
+    EXPECT_TRUE(fixtures::perto(prova.media(5, 5, 20, 20), fixtures::Rgb{255, 0, 0}, 40)) << foto;
+  }
+
+  const auto outro = novoEnsaio();
+  const Json peloDcim = importar(outro, Json{{"pasta", (raiz / "DCIM").string()}});
+  EXPECT_EQ(peloDcim["importadas"].size(), 3u) << peloDcim;
+  EXPECT_EQ(peloDcim["pastas"], (Json{"100CANON", "101CANON"}));
+
+  const auto caminhoEnsaio = "/ensaios/" + std::to_string(ensaio);
+  EXPECT_EQ(pedir("GET", caminhoEnsaio).corpo["status"], "fotos_importadas");
+  EXPECT_EQ(pedir("POST", rota(ensaio, "/remover"), Json{{"foto_ids", nullptr}}).corpo["removidas"], 3);
+  EXPECT_EQ(pedir("GET", caminhoEnsaio).corpo["status"], "rascunho");
+  EXPECT_EQ(pedir("GET", "/ensaios/" + std::to_string(outro)).corpo["status"], "fotos_importadas");
 }

@@ -174,3 +174,46 @@ TEST_F(ProcessamentoTest, RegistraNoEnsaioUmaVezComPrecoDaVendaAvulsa) {
   pedido["ensaio_id"] = r.corpo["id"];
   EXPECT_EQ(pedir("POST", "/fotos/processar", pedido).status, 422);
 }
+
+// Processing a photo the session already has replaces its marked proof (the answer said it was processed);
+// the batch's price is the session's price, and the answer says what it changed. The outputs carry no GPS
+// unless "Remover localização" is unchecked.
+TEST_F(ProcessamentoTest, ReprocessarTrocaAProvaEOPrecoDizOQueMudou) {
+  auto r = pedir("POST", "/ensaios/", Json{{"titulo", "Corrida"}, {"categoria", "evento"}, {"modo_venda", "avulso"},
+                                           {"preco_foto_extra", 20}});
+  ASSERT_EQ(r.status, 201) << r.texto;
+  const auto ensaio = r.corpo["id"].get<std::int64_t>();
+  fixtures::gravarMetadados(em("IMG_1.JPG"), {{"Exif.GPSInfo.GPSLatitudeRef", "S"},
+                                              {"Exif.GPSInfo.GPSLatitude", "23/1 33/1 0/1"}});
+  const auto gps = [](const std::string& arquivo) { return fixtures::metadadosLidos(arquivo).count("Exif.GPSInfo.GPSLatitudeRef"); };
+  const auto provaAtual = [&] {
+    const auto lista = pedir("GET", "/fotos/ensaio/" + std::to_string(ensaio)).corpo;
+    EXPECT_EQ(lista.size(), 1u) << lista;
+    return lista[0]["prova"].get<std::string>();
+  };
+
+  Json pedido = corpo({em("IMG_1.JPG")}, cartao_ / "Estudix");
+  pedido["ensaio_id"] = ensaio;
+  pedido["preco"] = 25;
+  r = pedir("POST", "/fotos/processar", pedido);
+  ASSERT_EQ(r.status, 200) << r.texto;
+  EXPECT_EQ(r.corpo["preco_ensaio"], (Json{{"anterior", 20}, {"atual", 25}})) << r.texto;
+  EXPECT_EQ(gps(r.corpo["processadas"][0]["arquivo_tratado"]), 0u);
+  const std::string primeira = provaAtual();
+  EXPECT_EQ(gps(primeira), 0u);
+
+  // Another preset, the same price, location kept this time.
+  pedido["preset_id"] = criarPreset(Json{{"nome", "Logo"}, {"tipo", "texto"}, {"texto", "OUTRA MARCA"}, {"tamanho", 80}});
+  pedido["remover_localizacao"] = false;
+  r = pedir("POST", "/fotos/processar", pedido);
+  ASSERT_EQ(r.status, 200) << r.texto;
+  ASSERT_EQ(r.corpo["processadas"].size(), 1u) << r.texto;
+  EXPECT_FALSE(r.corpo.contains("preco_ensaio")) << r.texto;  // unchanged: nothing to say
+  EXPECT_EQ(gps(r.corpo["processadas"][0]["arquivo_tratado"]), 1u);
+  const std::string segunda = provaAtual();
+  EXPECT_NE(segunda, primeira);
+  EXPECT_FALSE(fs::exists(primeira));
+  EXPECT_NE(fixtures::bytesDe(segunda), std::vector<std::uint8_t>{});
+  EXPECT_EQ(gps(segunda), 0u);  // a proof never keeps it
+  EXPECT_EQ(pedir("GET", "/ensaios/" + std::to_string(ensaio)).corpo["preco_foto_extra"], 25);
+}

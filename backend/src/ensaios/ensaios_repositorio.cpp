@@ -108,6 +108,15 @@ void avancarPorFotos(banco::Conexao& conexao, std::int64_t id, std::string_view 
       .executar();
 }
 
+void recuarSemFotos(banco::Conexao& conexao, std::int64_t id) {
+  conexao
+      .preparar(
+          "UPDATE ensaios SET status = 'rascunho' WHERE id = ? AND status IN ('fotos_importadas', 'em_edicao')"
+          " AND NOT EXISTS (SELECT 1 FROM fotos WHERE ensaio_id = ?)")
+      .com(id, id)
+      .executar();
+}
+
 void marcarAlteracao(banco::Conexao& conexao, std::int64_t id) {
   conexao.preparar("UPDATE ensaios SET atualizado_em = ? WHERE id = ?").com(agoraIsoLocal(), id).executar();
 }

@@ -33,6 +33,9 @@ void excluirEnsaio(banco::Conexao& conexao, std::int64_t id);
 // watermark. A session already further along (published, delivered, archived) keeps its status. Stamps the
 // last change either way.
 void avancarPorFotos(banco::Conexao& conexao, std::int64_t id, std::string_view status);
+// The way back: a session whose last photo went returns from the photo stages (`fotos_importadas`,
+// `em_edicao`) to `rascunho`; one further along keeps its status.
+void recuarSemFotos(banco::Conexao& conexao, std::int64_t id);
 // Stamps the session's last change (its photos changed without a status move).
 void marcarAlteracao(banco::Conexao& conexao, std::int64_t id);
 

@@ -26,11 +26,34 @@ void exigirEnsaio(banco::Conexao& conexao, std::int64_t ensaioId) {
 
 Json erroDeArquivo(const std::string& arquivo, const std::string& erro) { return Json{{"arquivo", arquivo}, {"erro", erro}}; }
 
-std::vector<fs::path> arquivosDaPasta(const std::string& pasta) {
+struct ConteudoPasta {
+  std::vector<fs::path> arquivos;
+  std::vector<std::string> pastas;  // where photos were found, relative to the chosen folder ("." for itself)
+  int naoFotos = 0;                 // files skipped because they are not photos (videos, camera catalogues)
+};
+
+// A folder and its subfolders: cameras write to DCIM/100CANON, DCIM/101CANON… When the chosen folder is a
+// card's root (it holds DCIM), only DCIM is looked into: the card's other folders keep the camera's own files
+// (video thumbnails, settings), not photos.
+ConteudoPasta arquivosDaPasta(const std::string& pasta) {
   try {
-    std::vector<fs::path> caminhos;
-    for (const auto& arquivo : imagem::listarPasta(pasta, false).arquivos) caminhos.push_back(arquivo.caminho);
-    return caminhos;
+    fs::path raiz(pasta);
+    std::error_code erro;
+    for (const char* nome : {"DCIM", "dcim"})
+      if (fs::is_directory(raiz / nome, erro)) {
+        raiz /= nome;
+        break;
+      }
+    const auto listagem = imagem::listarPasta(raiz, true);
+    ConteudoPasta conteudo;
+    conteudo.naoFotos = listagem.ignorados;
+    std::set<std::string> pastas;
+    for (const auto& arquivo : listagem.arquivos) {
+      conteudo.arquivos.push_back(arquivo.caminho);
+      pastas.insert(arquivo.caminho.parent_path().lexically_relative(fs::path(pasta)).generic_string());
+    }
+    conteudo.pastas.assign(pastas.begin(), pastas.end());
+    return conteudo;
   } catch (const imagem::ErroImagem&) {
     throw http::ErroHttp(422, "Não foi possível ler a pasta " + pasta, "pasta_invalida");
   }
@@ -43,14 +66,18 @@ Json importar(const Local& local, std::int64_t ensaioId, const std::optional<std
   varrerOrfaos(local.pastaConta, local.banco);
   local.banco.ler([&](banco::Conexao& c) { exigirEnsaio(c, ensaioId); });
   std::vector<fs::path> candidatos;
+  Json resposta{{"importadas", Json::array()}, {"ignoradas", Json::array()}, {"erros", Json::array()}};
   if (pasta) {
-    candidatos = arquivosDaPasta(*pasta);
+    auto conteudo = arquivosDaPasta(*pasta);
+    candidatos = std::move(conteudo.arquivos);
+    resposta["encontradas"] = candidatos.size();
+    resposta["pastas"] = conteudo.pastas;
+    resposta["nao_fotos"] = conteudo.naoFotos;
   } else {
     for (const auto& arquivo : arquivos) candidatos.emplace_back(arquivo);
   }
 
   const auto trava = travarEnsaio(local.contaId, ensaioId);
-  Json resposta{{"importadas", Json::array()}, {"ignoradas", Json::array()}, {"erros", Json::array()}};
   const auto jaNoEnsaio = local.banco.ler([&](banco::Conexao& c) { return originaisDoEnsaio(c, ensaioId); });
   std::set<std::string> vistos;
   std::vector<fs::path> novos;
@@ -153,7 +180,10 @@ std::int64_t remover(const Local& local, std::int64_t ensaioId, const std::optio
       const auto previas = previasDe(foto);
       arquivos.insert(arquivos.end(), previas.begin(), previas.end());
     }
-    if (!fotos.empty()) ensaios::marcarAlteracao(c, ensaioId);
+    if (!fotos.empty()) {
+      ensaios::marcarAlteracao(c, ensaioId);
+      ensaios::recuarSemFotos(c, ensaioId);
+    }
     return static_cast<std::int64_t>(fotos.size());
   });
   apagarPrevias(local.pastaConta, arquivos);

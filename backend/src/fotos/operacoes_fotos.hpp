@@ -20,8 +20,10 @@ struct Local {
   std::filesystem::path pastaConta;
 };
 
-// `pasta` (its files, not its subfolders) or `arquivos`, all absolute paths. Answers `importadas` (list of
-// {id, arquivo}), `ignoradas` (paths already in the session) and `erros` ({arquivo, erro}).
+// `pasta` (with its subfolders; only DCIM on a card's root) or `arquivos`, all absolute paths. Answers
+// `importadas` (list of {id, arquivo}), `ignoradas` (paths already in the session) and `erros` ({arquivo,
+// erro}); for a folder also `encontradas` (photos found), `pastas` (the subfolders they were in, relative to
+// the folder, "." for itself) and `nao_fotos` (other files skipped).
 http::Json importar(const Local& local, std::int64_t ensaioId, const std::optional<std::string>& pasta,
                     const std::vector<std::string>& arquivos);
 
@@ -30,7 +32,8 @@ http::Json importar(const Local& local, std::int64_t ensaioId, const std::option
 http::Json marcar(const Local& local, std::int64_t ensaioId, const imagem::Marca& marca, std::int64_t presetId,
                   const std::optional<std::vector<std::int64_t>>& ids);
 
-// Removes the chosen photos (all when `ids` is empty) from the session; their originals stay. Returns how many.
+// Removes the chosen photos (all when `ids` is empty) from the session; their originals stay. A session left
+// without photos goes back to `rascunho`. Returns how many.
 std::int64_t remover(const Local& local, std::int64_t ensaioId, const std::optional<std::vector<std::int64_t>>& ids);
 
 // Copies the chosen photos' originals into `destino` (a RAW developed into a JPEG). Answers `exportadas` and

@@ -15,6 +15,38 @@ std::string caminhoCanonico(const std::string& caminho) {
   return canonico.string();
 }
 
+namespace {
+
+// The photo already registered from `original` takes the new marked previews. A batch photo's proof is its
+// marked one (there is no unmarked preview of it), so both move together; an imported photo keeps its
+// unmarked preview.
+bool substituirMarcada(banco::Conexao& conexao, std::int64_t ensaioId, const std::string& original,
+                       const FotoProcessada& foto, ResultadoRegistro& resultado) {
+  auto busca = conexao.preparar(
+      "SELECT id, prova, miniatura, prova_marcada, miniatura_marcada FROM fotos WHERE ensaio_id = ? AND arquivo_original = ?");
+  busca.com(ensaioId, original);
+  if (!busca.proximaLinha()) return false;
+  const std::int64_t id = busca.inteiro(0);
+  const auto prova = busca.textoOuNulo(1), miniatura = busca.textoOuNulo(2);
+  const auto provaMarcada = busca.textoOuNulo(3), miniaturaMarcada = busca.textoOuNulo(4);
+  const bool soMarcada = prova && prova == provaMarcada;
+  conexao
+      .preparar(
+          "UPDATE fotos SET prova_marcada = ?, miniatura_marcada = ?, prova = CASE WHEN ? THEN ? ELSE prova END,"
+          " miniatura = CASE WHEN ? THEN ? ELSE miniatura END, status = 'com_marca', preset_id = ?, largura = ?,"
+          " altura = ? WHERE id = ?")
+      .com(foto.prova, foto.miniatura, soMarcada ? 1 : 0, foto.prova, soMarcada ? 1 : 0, foto.miniatura, foto.presetId,
+           foto.largura, foto.altura, id)
+      .executar();
+  for (const auto& antiga : {provaMarcada, miniaturaMarcada})
+    if (antiga) resultado.previasAntigas.push_back(*antiga);
+  if (soMarcada && miniatura && miniatura != miniaturaMarcada) resultado.previasAntigas.push_back(*miniatura);
+  resultado.substituidas.push_back(id);
+  return true;
+}
+
+}  // namespace
+
 ResultadoRegistro registrarFotos(banco::Conexao& conexao, std::int64_t ensaioId, std::span<const FotoProcessada> fotos) {
   {
     auto existe = conexao.preparar("SELECT 1 FROM ensaios WHERE id = ?");
@@ -38,13 +70,17 @@ ResultadoRegistro registrarFotos(banco::Conexao& conexao, std::int64_t ensaioId,
                 foto.comMarca ? "com_marca" : "importada", foto.presetId, foto.precoCentavos, agora);
     inserir.executar();
     if (conexao.linhasAlteradas() == 0) {
+      if (foto.comMarca && substituirMarcada(conexao, ensaioId, original, foto, resultado)) {
+        algumaComMarca = true;
+        continue;
+      }
       resultado.ignoradas.push_back(original);
     } else {
       resultado.registradas.push_back(conexao.ultimoIdInserido());
       algumaComMarca = algumaComMarca || foto.comMarca;
     }
   }
-  if (!resultado.registradas.empty())
+  if (!resultado.registradas.empty() || !resultado.substituidas.empty())
     ensaios::avancarPorFotos(conexao, ensaioId, algumaComMarca ? "em_edicao" : "fotos_importadas");
   return resultado;
 }

@@ -26,10 +26,13 @@ struct FotoProcessada {
 struct ResultadoRegistro {
   std::vector<std::int64_t> registradas;  // new photo ids, in the order given
   std::vector<std::string> ignoradas;     // originals already in the session (canonical paths)
+  std::vector<std::int64_t> substituidas;  // photos already there whose marked previews were replaced
+  std::vector<std::string> previasAntigas;  // the replaced previews: delete them after the commit
 };
 
 // Inside the CALLER's transaction: inserts the photos whose original is not in the session yet (the same
-// original twice is registered once), moves a `rascunho` session to `fotos_importadas` (or `em_edicao` when
+// original twice is registered once). A marked photo (the batch processor's) whose original is already there
+// replaces that photo's marked proof and thumbnail instead: processing it again is meant to show. Moves a `rascunho` session to `fotos_importadas` (or `em_edicao` when
 // the photos carry a mark) and stamps the session's last change. 404 http::ErroHttp when the session is gone.
 ResultadoRegistro registrarFotos(banco::Conexao& conexao, std::int64_t ensaioId, std::span<const FotoProcessada> fotos);
 

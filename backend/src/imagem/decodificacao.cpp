@@ -15,7 +15,8 @@ std::unique_ptr<FonteLinhas> abrirFoto(const fs::path& arquivo, const Opcoes& op
     case Formato::jpeg: return abrirJpegArquivo(arquivo, opcoes, pedido);
     case Formato::png:
     case Formato::tiff:
-    case Formato::webp: return abrirVipsArquivo(arquivo, opcoes);
+    case Formato::webp:
+    case Formato::heif: return abrirVipsArquivo(arquivo, opcoes);
     case Formato::raw: return abrirRaw(arquivo, opcoes, pedido);
     case Formato::nenhum: break;
   }

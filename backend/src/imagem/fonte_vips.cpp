@@ -1,7 +1,12 @@
-// PNG, TIFF, WebP, and JPEGs that need colour management (CMYK, an embedded profile) are read by libvips,
-// converted to 8-bit sRGB, flattened on white (JPEG has no transparency) and read in strips.
+// PNG, TIFF, WebP, HEIF, and JPEGs that need colour management (CMYK, an embedded profile, Adobe RGB marked in
+// EXIF) are read by libvips, converted to 8-bit sRGB, flattened on white (JPEG has no transparency) and read in
+// strips.
+#include <lcms2.h>
+
 #include <cstring>
 #include <memory>
+
+#include "metadados.hpp"
 
 #include "decodificacao.hpp"
 #include "formato.hpp"
@@ -14,7 +19,33 @@ namespace {
 
 using vips::VImage;
 
-VImage paraSrgb(VImage imagem) {
+// An Adobe RGB (1998) compatible profile (its published primaries, D65 white, gamma 563/256), made once: a
+// file marked Adobe RGB only in EXIF is converted exactly as if it embedded this profile.
+const Bytes& perfilAdobeRgb() {
+  static const Bytes perfil = [] {
+    const cmsCIExyY branco{0.3127, 0.3290, 1.0};
+    const cmsCIExyYTRIPLE primarias{{0.64, 0.33, 1.0}, {0.21, 0.71, 1.0}, {0.15, 0.06, 1.0}};
+    cmsToneCurve* gama = cmsBuildGamma(nullptr, 563.0 / 256.0);
+    cmsToneCurve* curvas[3] = {gama, gama, gama};
+    cmsHPROFILE h = cmsCreateRGBProfile(&branco, &primarias, curvas);
+    cmsFreeToneCurve(gama);
+    Bytes bytes;
+    cmsUInt32Number tamanho = 0;
+    if (h && cmsSaveProfileToMem(h, nullptr, &tamanho) && tamanho > 0) {
+      bytes.resize(tamanho);
+      if (!cmsSaveProfileToMem(h, bytes.data(), &tamanho)) bytes.clear();
+    }
+    if (h) cmsCloseProfile(h);
+    return bytes;
+  }();
+  return perfil;
+}
+
+VImage paraSrgb(VImage imagem, bool adobeRgb) {
+  if (adobeRgb && !imagem.get_typeof(VIPS_META_ICC_NAME) && !perfilAdobeRgb().empty()) {
+    imagem = imagem.copy();
+    imagem.set(VIPS_META_ICC_NAME, nullptr, const_cast<std::uint8_t*>(perfilAdobeRgb().data()), perfilAdobeRgb().size());
+  }
   if (imagem.get_typeof(VIPS_META_ICC_NAME))
     imagem = imagem.icc_transform("srgb", VImage::option()->set("embedded", true)->set("depth", 8));
   else
@@ -83,7 +114,7 @@ std::unique_ptr<FonteLinhas> fonteVips(Abrir abrir, std::optional<int> orientaca
       imagem.set(VIPS_META_ORIENTATION, orientacao);
     }
     if (orientacao > 1) imagem = imagem.autorot();
-    auto fonte = std::make_unique<FonteVips>(paraSrgb(imagem), std::move(dados), arquivo);
+    auto fonte = std::make_unique<FonteVips>(paraSrgb(imagem, adobeRgbPorExif(exif)), std::move(dados), arquivo);
     fonte->definirExif(exif);
     return fonte;
   } catch (const vips::VError& erro) {

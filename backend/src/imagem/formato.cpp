@@ -72,6 +72,11 @@ Formato detectarFormato(const std::filesystem::path& arquivo) {
       comeca(b, n, 0, "IIRO") || comeca(b, n, 0, "IIRS") || comeca(b, n, 0, "MMOR") ||
       comeca(b, n, 0, "IIU") || comeca(b, n, 6, "HEAPCCDR") || (n >= 4 && std::memcmp(b.data(), "\0MRM", 4) == 0))
     return Formato::raw;
+  // HEIF stills from phones (HEIC and its image-collection brands); CR3's own "crx " brand is a RAW, above.
+  if (comeca(b, n, 4, "ftyp") &&
+      (comeca(b, n, 8, "heic") || comeca(b, n, 8, "heix") || comeca(b, n, 8, "heim") || comeca(b, n, 8, "heis") ||
+       comeca(b, n, 8, "hevc") || comeca(b, n, 8, "hevx") || comeca(b, n, 8, "mif1") || comeca(b, n, 8, "msf1")))
+    return Formato::heif;
   // Most RAW formats (CR2, NEF, ARW, DNG, PEF...) are TIFF containers: only the name tells them apart.
   const bool tiff = (n >= 4 && std::memcmp(b.data(), "II*\0", 4) == 0) ||
                     (n >= 4 && std::memcmp(b.data(), "MM\0*", 4) == 0);

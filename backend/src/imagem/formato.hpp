@@ -6,7 +6,7 @@
 
 namespace estudix::imagem {
 
-enum class Formato { nenhum, jpeg, png, tiff, webp, raw };
+enum class Formato { nenhum, jpeg, png, tiff, webp, heif, raw };
 
 // Reads the file's signature. Never throws: an unreadable or empty file is Formato::nenhum.
 Formato detectarFormato(const std::filesystem::path& arquivo);

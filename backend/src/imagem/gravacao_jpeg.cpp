@@ -36,7 +36,8 @@ struct GravadorJpeg::Estado {
   }
 };
 
-GravadorJpeg::GravadorJpeg(const fs::path& destino, int largura, int altura, int qualidade, const Bytes& exif)
+GravadorJpeg::GravadorJpeg(const fs::path& destino, int largura, int altura, int qualidade,
+                           const MetadadosSaida& metadados)
     : estado_(std::make_unique<Estado>()) {
   Estado& e = *estado_;
   e.destino = destino;
@@ -54,9 +55,11 @@ GravadorJpeg::GravadorJpeg(const fs::path& destino, int largura, int altura, int
     e.info.in_color_space = JCS_RGB;
     jpeg_set_defaults(&e.info);  // YCbCr 4:2:0, baseline, like camera JPEGs
     jpeg_set_quality(&e.info, qualidade, TRUE);
-    e.info.write_JFIF_header = exif.empty() ? TRUE : FALSE;  // Exif files carry APP1 first
+    e.info.write_JFIF_header = metadados.exif.empty() ? TRUE : FALSE;  // Exif files carry APP1 first
     jpeg_start_compress(&e.info, TRUE);
-    if (!exif.empty()) jpeg_write_marker(&e.info, JPEG_APP0 + 1, exif.data(), static_cast<unsigned>(exif.size()));
+    for (const auto& [marcador, dados] : {std::pair{JPEG_APP0 + 1, &metadados.exif}, std::pair{JPEG_APP0 + 1, &metadados.xmp},
+                                          std::pair{JPEG_APP0 + 13, &metadados.iptc}})
+      if (!dados->empty()) jpeg_write_marker(&e.info, marcador, dados->data(), static_cast<unsigned>(dados->size()));
   });
 }
 
@@ -88,8 +91,8 @@ void GravadorJpeg::concluir() {
 }
 
 void gravarJpeg(const fs::path& destino, const std::uint8_t* pixels, int largura, int altura, int qualidade,
-                const Bytes& exif) {
-  GravadorJpeg gravador(destino, largura, altura, qualidade, exif);
+                const MetadadosSaida& metadados) {
+  GravadorJpeg gravador(destino, largura, altura, qualidade, metadados);
   gravador.escrever(pixels, altura);
   gravador.concluir();
 }

@@ -4,15 +4,15 @@
 #include <cstdio>
 #include <memory>
 
-#include "exif.hpp"
 #include "imagem.hpp"
+#include "metadados.hpp"
 
 namespace estudix::imagem {
 
 class GravadorJpeg {
  public:
-  // Opens `destino` for writing an RGB image; `exif` (an APP1 payload, may be empty) goes in unchanged.
-  GravadorJpeg(const fs::path& destino, int largura, int altura, int qualidade, const Bytes& exif);
+  // Opens `destino` for writing an RGB image; the metadata markers (each may be empty) go in unchanged.
+  GravadorJpeg(const fs::path& destino, int largura, int altura, int qualidade, const MetadadosSaida& metadados);
   ~GravadorJpeg();
   GravadorJpeg(const GravadorJpeg&) = delete;
   GravadorJpeg& operator=(const GravadorJpeg&) = delete;
@@ -28,6 +28,6 @@ class GravadorJpeg {
 
 // A whole RGB image in memory to a JPEG file.
 void gravarJpeg(const fs::path& destino, const std::uint8_t* pixels, int largura, int altura, int qualidade,
-                const Bytes& exif = {});
+                const MetadadosSaida& metadados = {});
 
 }  // namespace estudix::imagem

@@ -10,7 +10,11 @@
 // - Every file written goes to a temporary name in its target folder and is renamed when complete, and a
 //   name already taken by a different file is never overwritten: the output gets the next free name
 //   ("foto (2).jpg"). A file already there with the same bytes counts as the output (`ja_existia`).
-// - Outputs are sRGB JPEGs, upright, with the source's EXIF kept and its orientation reset to 1.
+// - Outputs are sRGB JPEGs, upright (orientation 1), whose EXIF says sRGB. They carry only what a viewer
+//   needs: proofs and thumbnails the date taken and the studio's rights and author (the same statement in
+//   EXIF, XMP and IPTC); full-size outputs also the camera, lens and exposure. Never serial numbers, the
+//   camera owner's name or maker notes; GPS only in a full-size output whose options keep it.
+// - Every error concerns one file; `Resultado::erro` is its reason, and mensagemComNome() names the file.
 // - Safe to call from several threads at once; processarLote does the threading itself.
 #pragma once
 
@@ -61,6 +65,9 @@ struct Opcoes {
   int qualidade = 92;           // full-size JPEG outputs
   int lado_miniatura = 480;     // long side of thumbnails
   int qualidade_miniatura = 85;
+  // Full-size outputs (processar, copiaJpegDeEntrega, a RAW's export) drop where the photo was taken. Proofs
+  // and thumbnails never keep it.
+  bool remover_localizacao = true;
 };
 
 // ---- Listing --------------------------------------------------------------------------------------------
@@ -124,6 +131,10 @@ struct Resultado {
   bool ok() const { return !falha.has_value(); }
 };
 
+// "IMG_1.CR2: Arquivo incompleto (truncado)": the reason with the file's name, for messages shown apart
+// from a list that already names each file.
+std::string mensagemComNome(const Resultado& resultado);
+
 // ---- Operations on one photo ------------------------------------------------------------------------------
 
 // Watermarked full-size JPEG in `pasta_saida` named after the input ("IMG_1.CR2" -> "IMG_1.jpg") and its
@@ -139,6 +150,19 @@ Resultado gerarMiniatura(const fs::path& arquivo, const fs::path& destino, const
 // Delivery export into `pasta_destino`: a RAW is developed into a JPEG; any other supported image is copied
 // byte for byte under its own name.
 Resultado exportar(const fs::path& arquivo, const fs::path& pasta_destino, const Opcoes& opcoes = {});
+
+// Whether a web browser shows this file as it is (JPEG, PNG, WebP). TIFF, HEIF and RAW files are not shown
+// and need copiaJpegDeEntrega to be sent to a client.
+bool navegadorMostra(const fs::path& arquivo);
+
+// A full-size JPEG copy of any file this engine reads (TIFF, HEIF, RAW…) written to `destino` (a .jpg path,
+// its folder created when missing): upright, sRGB, quality `opcoes.qualidade`, with the metadata of a
+// full-size output (no serial numbers, owner or maker notes; no GPS unless `opcoes.remover_localizacao` is
+// false). It is what a client receives instead of a file the browser cannot show; the original itself is
+// never touched. A RAW is developed (or shown by its embedded preview, with `aviso`); a file that cannot be
+// read fails with its reason and nothing is written. `saida` is where the copy ended ("x (2).jpg" when a
+// different file already had the name), `largura`/`altura` its size.
+Resultado copiaJpegDeEntrega(const fs::path& arquivo, const fs::path& destino, const Opcoes& opcoes = {});
 
 // The full-resolution copy a buyer's browser can show: a JPEG, PNG or WebP is the file itself (`saida` is
 // `arquivo`, nothing written); any other format (TIFF, RAW) becomes a full-size sRGB JPEG, upright, named

@@ -10,6 +10,7 @@
 #include <jerror.h>
 
 #include "decodificacao.hpp"
+#include "metadados.hpp"
 #include "motivos.hpp"
 
 namespace estudix::imagem {
@@ -91,9 +92,11 @@ class Descompressor {
         return true;
     return false;
   }
-  // CMYK and embedded colour profiles need colour management, which the libvips path does.
+  // CMYK, embedded colour profiles and Adobe RGB marked only in EXIF need colour management, which the
+  // libvips path does.
   bool precisaGestaoDeCor() const {
-    return temPerfilIcc() || info_.jpeg_color_space == JCS_CMYK || info_.jpeg_color_space == JCS_YCCK;
+    return temPerfilIcc() || info_.jpeg_color_space == JCS_CMYK || info_.jpeg_color_space == JCS_YCCK ||
+           adobeRgbPorExif(exif());
   }
 
   // Starts decoding to RGB, shrunk by the largest DCT factor (1/2, 1/4, 1/8) keeping the long side >= lado_minimo.

@@ -9,6 +9,7 @@
 #include "formato.hpp"
 #include "gravacao_jpeg.hpp"
 #include "marca_dagua.hpp"
+#include "metadados.hpp"
 #include "miniatura_acumulada.hpp"
 #include "motivos.hpp"
 
@@ -41,8 +42,10 @@ fs::path pastaDeMiniaturas(const fs::path& pasta_saida) {
   return pasta;
 }
 
-void gravarMiniatura(const AcumuladorMiniatura& miniatura, const fs::path& destino, const Opcoes& opcoes) {
-  gravarJpeg(destino, miniatura.pixels().data(), miniatura.largura(), miniatura.altura(), opcoes.qualidade_miniatura);
+void gravarMiniatura(const AcumuladorMiniatura& miniatura, const fs::path& destino, const Opcoes& opcoes,
+                     const MetadadosSaida& metadados = {}) {
+  gravarJpeg(destino, miniatura.pixels().data(), miniatura.largura(), miniatura.altura(), opcoes.qualidade_miniatura,
+             metadados);
 }
 
 // Checks that need no decoding, for jobs that may not decode at all (copies).
@@ -55,7 +58,39 @@ Formato verificarArquivo(const fs::path& arquivo) {
   return formato;
 }
 
+// The whole photo, as it is read, into a full-size JPEG.
+void copiarEmJpeg(const fs::path& arquivo, FonteLinhas& fonte, const fs::path& destino, const Opcoes& opcoes) {
+  GravadorJpeg gravador(destino, fonte.largura(), fonte.altura(), opcoes.qualidade,
+                        metadadosParaSaida(arquivo, fonte.exif(), Destino::copia, !opcoes.remover_localizacao));
+  percorrer(fonte, [&](std::uint8_t* linhas, int, int n) { gravador.escrever(linhas, n); });
+  gravador.concluir();
+}
+
 }  // namespace
+
+std::string mensagemComNome(const Resultado& resultado) {
+  return resultado.arquivo.filename().string() + ": " + resultado.erro;
+}
+
+bool navegadorMostra(const fs::path& arquivo) {
+  const Formato formato = detectarFormato(arquivo);
+  return formato == Formato::jpeg || formato == Formato::png || formato == Formato::webp;
+}
+
+Resultado copiaJpegDeEntrega(const fs::path& arquivo, const fs::path& destino, const Opcoes& opcoes) {
+  return comCaptura(arquivo, [&](Resultado& resultado) {
+    auto fonte = abrirFoto(arquivo, opcoes);
+    ArquivoTemporario saida(destino.parent_path(), destino.filename().string());
+    copiarEmJpeg(arquivo, *fonte, saida.caminho(), opcoes);
+    resultado.aviso = fonte->aviso();
+    resultado.largura = fonte->largura();
+    resultado.altura = fonte->altura();
+    fonte.reset();
+    const Publicacao publicada = saida.publicar();
+    resultado.saida = publicada.caminho;
+    resultado.ja_existia = publicada.ja_existia;
+  });
+}
 
 Resultado processar(const fs::path& arquivo, const Marca& marca, const fs::path& pasta_saida, const Opcoes& opcoes) {
   return comCaptura(arquivo, [&](Resultado& resultado) {
@@ -66,7 +101,8 @@ Resultado processar(const fs::path& arquivo, const Marca& marca, const fs::path&
 
     ArquivoTemporario foto(pasta_saida, nome);
     AcumuladorMiniatura miniatura(largura, altura, opcoes.lado_miniatura);
-    GravadorJpeg gravador(foto.caminho(), largura, altura, opcoes.qualidade, exifParaSaida(fonte->exif()));
+    GravadorJpeg gravador(foto.caminho(), largura, altura, opcoes.qualidade,
+                          metadadosParaSaida(arquivo, fonte->exif(), Destino::copia, !opcoes.remover_localizacao));
     percorrer(*fonte, [&](std::uint8_t* linhas, int y, int n) {
       sobreposicao->aplicar(linhas, largura, y, n);
       gravador.escrever(linhas, n);
@@ -101,25 +137,6 @@ Resultado gerarMiniatura(const fs::path& arquivo, const fs::path& destino, const
   });
 }
 
-namespace {
-
-// The whole photo, upright and in sRGB, as a JPEG named after it in `pasta_destino` (not yet published).
-std::unique_ptr<ArquivoTemporario> jpegInteiro(const fs::path& arquivo, const fs::path& pasta_destino,
-                                               const Opcoes& opcoes, Resultado& resultado) {
-  auto fonte = abrirFoto(arquivo, opcoes);
-  auto saida = std::make_unique<ArquivoTemporario>(pasta_destino, nomeJpeg(arquivo));
-  GravadorJpeg gravador(saida->caminho(), fonte->largura(), fonte->altura(), opcoes.qualidade,
-                        exifParaSaida(fonte->exif()));
-  percorrer(*fonte, [&](std::uint8_t* linhas, int, int n) { gravador.escrever(linhas, n); });
-  gravador.concluir();
-  resultado.aviso = fonte->aviso();
-  resultado.largura = fonte->largura();
-  resultado.altura = fonte->altura();
-  return saida;
-}
-
-}  // namespace
-
 Resultado copiaDeEntrega(const fs::path& arquivo, const fs::path& pasta_destino, const Opcoes& opcoes) {
   return comCaptura(arquivo, [&](Resultado& resultado) {
     const Formato formato = verificarArquivo(arquivo);
@@ -128,9 +145,9 @@ Resultado copiaDeEntrega(const fs::path& arquivo, const fs::path& pasta_destino,
       resultado.ja_existia = true;
       return;
     }
-    const Publicacao publicada = jpegInteiro(arquivo, pasta_destino, opcoes, resultado)->publicar();
-    resultado.saida = publicada.caminho;
-    resultado.ja_existia = publicada.ja_existia;
+    auto copia = copiaJpegDeEntrega(arquivo, pasta_destino / nomeJpeg(arquivo), opcoes);
+    if (!copia.ok()) throw ErroImagem(*copia.falha, copia.erro);
+    resultado = std::move(copia);
   });
 }
 
@@ -139,7 +156,10 @@ Resultado exportar(const fs::path& arquivo, const fs::path& pasta_destino, const
     const Formato formato = verificarArquivo(arquivo);
     std::unique_ptr<ArquivoTemporario> saida;
     if (formato == Formato::raw) {
-      saida = jpegInteiro(arquivo, pasta_destino, opcoes, resultado);
+      auto fonte = abrirFoto(arquivo, opcoes);
+      saida = std::make_unique<ArquivoTemporario>(pasta_destino, nomeJpeg(arquivo));
+      copiarEmJpeg(arquivo, *fonte, saida->caminho(), opcoes);
+      resultado.aviso = fonte->aviso();
     } else {
       // The delivered original, byte for byte: no re-encoding, no quality lost.
       saida = std::make_unique<ArquivoTemporario>(pasta_destino, arquivo.filename().string());
@@ -165,7 +185,7 @@ Resultado gerarPrevias(const fs::path& arquivo, const fs::path& prova, const fs:
     AcumuladorMiniatura reducao(largura, altura, ladoProva);
     percorrer(*fonte, [&](std::uint8_t* linhas, int, int n) { reducao.acumular(linhas, n); });
     resultado.aviso = fonte->aviso();
-    const Bytes exif = exifParaSaida(fonte->exif());
+    const MetadadosSaida metadados = metadadosParaSaida(arquivo, fonte->exif(), Destino::prova);
     fonte.reset();
 
     std::vector<std::uint8_t> pixels = reducao.pixels();
@@ -175,9 +195,9 @@ Resultado gerarPrevias(const fs::path& arquivo, const fs::path& prova, const fs:
     mini.acumular(pixels.data(), h);
 
     ArquivoTemporario arquivoProva(prova.parent_path(), prova.filename().string());
-    gravarJpeg(arquivoProva.caminho(), pixels.data(), w, h, opcoes.qualidade, exif);
+    gravarJpeg(arquivoProva.caminho(), pixels.data(), w, h, opcoes.qualidade, metadados);
     ArquivoTemporario arquivoMini(miniatura.parent_path(), miniatura.filename().string());
-    gravarMiniatura(mini, arquivoMini.caminho(), opcoes);
+    gravarMiniatura(mini, arquivoMini.caminho(), opcoes, metadados);
     resultado.saida = arquivoProva.publicar().caminho;
     resultado.miniatura = arquivoMini.publicar().caminho;
     resultado.largura = w;

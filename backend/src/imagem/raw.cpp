@@ -3,6 +3,7 @@
 #include <libraw/libraw.h>
 
 #include <exiv2/exiv2.hpp>
+#include <algorithm>
 #include <mutex>
 #include <optional>
 
@@ -99,10 +100,44 @@ std::string avisoPrevia(const Previa& previa) {
          std::to_string(previa.largura) + "×" + std::to_string(previa.altura) + ")";
 }
 
+// A RAW whose sensor data was stripped (only its metadata left, as sample files often are) would develop into
+// an even grey frame: refused like a truncated JPEG, with the reason.
+ErroImagem erroSemDados() {
+  return ErroImagem(Falha::raw_sem_imagem, "O arquivo RAW não contém os dados da imagem (só os metadados)");
+}
+
+// Before unpacking: where the sensor data should start (and end) against the file's size.
+void verificarDadosPresentes(LibRaw& revelador, const fs::path& arquivo) {
+  std::error_code erro;
+  const auto tamanho = static_cast<std::int64_t>(fs::file_size(arquivo, erro));
+  if (erro) return;
+  const auto& dados = revelador.get_internal_data_pointer()->unpacker_data;
+  if (dados.data_offset >= tamanho) throw erroSemDados();
+  if (dados.data_size > 0 && dados.data_offset + static_cast<std::int64_t>(dados.data_size) > tamanho)
+    throw erroPadrao(Falha::truncado);
+}
+
+// After unpacking: data read past a stripped file's end comes back as one repeated value.
+bool sensorUniforme(const LibRaw& revelador) {
+  const auto& bruto = revelador.imgdata.rawdata;
+  const auto& s = revelador.imgdata.sizes;
+  const std::size_t amostras = static_cast<std::size_t>(s.raw_width) * s.raw_height;
+  const std::uint16_t* valores = bruto.raw_image;
+  std::size_t passo = 1, total = amostras;
+  if (!valores && bruto.color3_image) valores = &bruto.color3_image[0][0], total = amostras * 3;
+  if (!valores && bruto.color4_image) valores = &bruto.color4_image[0][0], total = amostras * 4;
+  if (!valores || total < 2) return false;
+  passo = std::max<std::size_t>(1, total / 65536);
+  for (std::size_t i = passo; i < total; i += passo)
+    if (valores[i] != valores[0]) return false;
+  return true;
+}
+
 // Full development into an upright RGB buffer; null when LibRaw cannot develop this file.
 std::unique_ptr<FonteLinhas> revelar(LibRaw& revelador) {
   std::lock_guard<std::mutex> vez(exclusaoRevelacao);
   if (revelador.unpack() != LIBRAW_SUCCESS) return nullptr;
+  if (sensorUniforme(revelador)) throw erroSemDados();
   if (revelador.dcraw_process() != LIBRAW_SUCCESS) return nullptr;
   int erro = 0;
   libraw_processed_image_t* imagem = revelador.dcraw_make_mem_image(&erro);
@@ -129,6 +164,7 @@ std::unique_ptr<FonteLinhas> abrirRaw(const fs::path& arquivo, const Opcoes& opc
   std::optional<Previa> previa;
   if (aberto) {
     verificarTamanho(revelador->imgdata.sizes.raw_width, revelador->imgdata.sizes.raw_height, opcoes);
+    verificarDadosPresentes(*revelador, arquivo);
     // A thumbnail comes from the embedded preview when it is large enough: no development needed.
     if (pedido.lado_minimo > 0 &&
         std::max(revelador->imgdata.thumbnail.twidth, revelador->imgdata.thumbnail.theight) >= pedido.lado_minimo)

@@ -83,6 +83,8 @@ PedidoProcessamento lerPedidoProcessamento(const Json& corpo) {
   pedido.presetId = *preset;
   pedido.ensaioId = idOpcional(corpo, "ensaio_id");
   pedido.precoCentavos = http::dinheiroOpcional(corpo, "preco");
+  if (http::presente(corpo, "remover_localizacao") && !corpo.at("remover_localizacao").is_null())
+    pedido.removerLocalizacao = http::booleano(corpo, "remover_localizacao");
   if (pedido.precoCentavos && !pedido.ensaioId)
     recusar("O preço por foto só vale ao registrar as fotos num ensaio.", "preco_sem_ensaio");
   return pedido;

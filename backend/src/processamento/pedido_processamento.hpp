@@ -28,6 +28,7 @@ struct PedidoProcessamento {
   std::int64_t presetId = 0;
   std::optional<std::int64_t> ensaioId;
   std::optional<std::int64_t> precoCentavos;
+  bool removerLocalizacao = true;  // "Remover localização": the outputs carry no GPS
 };
 
 // 422 for a body that is neither a folder nor a list of files, or a relative path.

@@ -5,6 +5,7 @@
 #include <map>
 
 #include "comum/campos_json.hpp"
+#include "comum/dinheiro.hpp"
 #include "comum/token.hpp"
 #include "ensaios/ensaios_repositorio.hpp"
 #include "fotos/armazem_previas.hpp"
@@ -39,16 +40,27 @@ void verificarEnsaio(banco::Conexao& conexao, const PedidoProcessamento& pedido)
     http::recusar("O preço por foto só vale para ensaios de venda avulsa.", "preco_sem_venda_avulsa");
 }
 
-void gravarPreco(banco::Conexao& conexao, std::int64_t ensaioId, std::int64_t precoCentavos) {
+// The session sells every photo at one price, so the batch's price is the session's: it is changed, and the
+// answer says from what to what. Returns the price before when it changed.
+std::optional<std::optional<std::int64_t>> gravarPreco(banco::Conexao& conexao, std::int64_t ensaioId,
+                                                       std::int64_t precoCentavos) {
   auto ensaio = ensaios::obterEnsaio(conexao, ensaioId);
   if (!ensaio) throw http::ErroHttp(404, "Ensaio não encontrado", "ensaio_nao_encontrado");
+  const auto anterior = ensaio->venda.precoFotoExtraCentavos;
+  if (anterior == precoCentavos) return std::nullopt;
   ensaio->venda.precoFotoExtraCentavos = precoCentavos;
   ensaios::gravarEnsaio(conexao, *ensaio);
+  return anterior;
+}
+
+Json reaisOuNulo(std::optional<std::int64_t> centavos) {
+  return centavos ? Json(reaisDeCentavos(*centavos)) : Json(nullptr);
 }
 
 // Makes the session's previews of the processed photos and registers them. Files are written first and the
-// rows committed after; previews of photos the session already had are deleted again.
-void registrarNoEnsaio(const fotos::Local& local, const PedidoProcessamento& pedido,
+// rows committed after; a photo the session already had gets the new previews and its old ones are deleted.
+// Answers the price change, when there was one ({anterior, atual} in reais).
+Json registrarNoEnsaio(const fotos::Local& local, const PedidoProcessamento& pedido,
                        std::vector<imagem::Resultado>& resultados) {
   const std::int64_t ensaioId = *pedido.ensaioId;
   fotos::varrerOrfaos(local.pastaConta, local.banco);
@@ -84,9 +96,10 @@ void registrarNoEnsaio(const fotos::Local& local, const PedidoProcessamento& ped
   std::vector<std::string> escritos;
   for (const auto& f : fotosNovas) escritos.insert(escritos.end(), {f.prova, f.miniatura});
   fotos::ResultadoRegistro registro;
+  std::optional<std::optional<std::int64_t>> precoAnterior;
   try {
     registro = local.banco.transacao([&](banco::Conexao& c) {
-      if (pedido.precoCentavos) gravarPreco(c, ensaioId, *pedido.precoCentavos);
+      if (pedido.precoCentavos) precoAnterior = gravarPreco(c, ensaioId, *pedido.precoCentavos);
       return fotos::registrarFotos(c, ensaioId, fotosNovas);
     });
   } catch (...) {
@@ -98,7 +111,10 @@ void registrarNoEnsaio(const fotos::Local& local, const PedidoProcessamento& ped
     if (std::find(registro.ignoradas.begin(), registro.ignoradas.end(), fotos::caminhoCanonico(f.arquivoOriginal)) !=
         registro.ignoradas.end())
       sobrando.insert(sobrando.end(), {f.prova, f.miniatura});
+  sobrando.insert(sobrando.end(), registro.previasAntigas.begin(), registro.previasAntigas.end());
   fotos::apagarPrevias(local.pastaConta, sobrando);
+  if (!precoAnterior) return nullptr;
+  return Json{{"anterior", reaisOuNulo(*precoAnterior)}, {"atual", reaisOuNulo(pedido.precoCentavos)}};
 }
 
 }  // namespace
@@ -118,12 +134,16 @@ Json processarFatia(const fotos::Local& local, const PedidoProcessamento& pedido
     if (caminho.is_absolute() && std::find(validos.begin(), validos.end(), caminho) == validos.end())
       validos.push_back(caminho);
   }
-  std::vector<imagem::Resultado> resultados = imagem::processarLote(validos, marca, pedido.pastaSaida);
-  if (pedido.ensaioId) registrarNoEnsaio(local, pedido, resultados);
+  imagem::Opcoes opcoes;
+  opcoes.remover_localizacao = pedido.removerLocalizacao;
+  std::vector<imagem::Resultado> resultados = imagem::processarLote(validos, marca, pedido.pastaSaida, {}, opcoes);
+  Json precoEnsaio = nullptr;
+  if (pedido.ensaioId) precoEnsaio = registrarNoEnsaio(local, pedido, resultados);
 
   std::map<std::string, const imagem::Resultado*> porArquivo;
   for (const auto& r : resultados) porArquivo[r.arquivo.string()] = &r;
   Json resposta{{"processadas", Json::array()}, {"erros", Json::array()}};
+  if (!precoEnsaio.is_null()) resposta["preco_ensaio"] = precoEnsaio;
   for (const std::string& arquivo : pedido.arquivos) {
     const auto it = porArquivo.find(arquivo);
     if (it == porArquivo.end())

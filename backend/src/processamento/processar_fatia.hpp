@@ -15,7 +15,10 @@ namespace estudix::processamento {
 //
 // With a session, each processed photo joins it as its original, with a 1,600 px proof and a thumbnail made
 // from the marked output (so they carry the mark) in the account's folder; a file already in the session is
-// not added twice. A price sets the session's price per photo.
+// not added twice: processing it again replaces its marked proof and thumbnail. A price sets the session's
+// price per photo (the one price the gallery sells each photo at); when that changed the price, the answer
+// says so in `preco_ensaio` ({anterior, atual}, reais; `anterior` null when there was none).
+// `removerLocalizacao` (default) keeps GPS out of the outputs.
 http::Json processarFatia(const fotos::Local& local, const PedidoProcessamento& pedido, const imagem::Marca& marca);
 
 }  // namespace estudix::processamento

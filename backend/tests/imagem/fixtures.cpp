@@ -10,6 +10,8 @@
 #include <random>
 #include <vips/vips8>
 
+#include <exiv2/exiv2.hpp>
+
 namespace fixtures {
 
 using vips::VImage;
@@ -248,7 +250,8 @@ void truncar(const fs::path& arquivo, double fracao) {
 
 void gravarDng(const fs::path& destino, const Imagem& upright, int orientacao, Dng tipo) {
   const Imagem sensor = comoGravada(upright, orientacao);
-  const Imagem previa = tipo == Dng::sem_nada ? comoGravada(lisa(64, 43, {128, 128, 128}), 1) : sensor;
+  const bool minuscula = tipo == Dng::sem_nada || tipo == Dng::sem_dados;
+  const Imagem previa = minuscula ? comoGravada(lisa(64, 43, {128, 128, 128}), 1) : sensor;
   const auto jpeg = jpegEmMemoria(previa, 90);
 
   // Sensor samples: black 512 + linear light x (white 16383 - 512), through an RGGB mosaic.
@@ -266,11 +269,12 @@ void gravarDng(const fs::path& destino, const Imagem& upright, int orientacao, D
   const auto posJpeg = static_cast<std::uint32_t>(arquivo.size());
   arquivo.insert(arquivo.end(), jpeg.begin(), jpeg.end());
   if (arquivo.size() % 2) arquivo.push_back(0);
-  const auto posCfa = static_cast<std::uint32_t>(arquivo.size());
-  arquivo.insert(arquivo.end(), cfa.begin(), cfa.end());
+  // A stripped file keeps its tags, which now point past its end.
+  const auto posCfa = static_cast<std::uint32_t>(arquivo.size()) + (tipo == Dng::sem_dados ? 4096u : 0u);
+  if (tipo != Dng::sem_dados) arquivo.insert(arquivo.end(), cfa.begin(), cfa.end());
 
   // An unknown compression code makes the sensor data undecodable while the file stays a valid DNG.
-  const std::uint16_t compressao = tipo == Dng::revelavel ? 1 : 34999;
+  const std::uint16_t compressao = tipo == Dng::revelavel || tipo == Dng::sem_dados ? 1 : 34999;
   const auto subIfd = escreverIfd(
       arquivo, {longos(254, {0}), longos(256, {static_cast<std::uint32_t>(sensor.largura)}),
                 longos(257, {static_cast<std::uint32_t>(sensor.altura)}), curtos(258, {16}), curtos(259, {compressao}),
@@ -319,6 +323,34 @@ std::string exifGravado(const fs::path& arquivo) {
   std::size_t tamanho = 0;
   const auto* dados = static_cast<const char*>(v.get_blob(VIPS_META_EXIF_NAME, &tamanho));
   return std::string(dados, tamanho);
+}
+
+void gravarMetadados(const fs::path& arquivo, const std::map<std::string, std::string>& valores) {
+  auto imagem = Exiv2::ImageFactory::open(arquivo.string());
+  imagem->readMetadata();
+  for (const auto& [chave, valor] : valores) {
+    if (chave.rfind("Exif.", 0) == 0) imagem->exifData()[chave] = valor;
+    else if (chave.rfind("Xmp.", 0) == 0) imagem->xmpData()[chave] = valor;
+    else imagem->iptcData()[chave] = valor;
+  }
+  imagem->writeMetadata();
+}
+
+std::map<std::string, std::string> metadadosLidos(const fs::path& arquivo) {
+  auto imagem = Exiv2::ImageFactory::open(arquivo.string());
+  imagem->readMetadata();
+  std::map<std::string, std::string> lidos;
+  for (const auto& item : imagem->exifData()) lidos[item.key()] = item.toString();
+  for (const auto& item : imagem->xmpData()) lidos[item.key()] = item.toString();
+  for (const auto& item : imagem->iptcData()) lidos[item.key()] = item.toString();
+  return lidos;
+}
+
+void removerPerfilIcc(const fs::path& arquivo) {
+  auto imagem = Exiv2::ImageFactory::open(arquivo.string());
+  imagem->readMetadata();
+  imagem->clearIccProfile();
+  imagem->writeMetadata();
 }
 
 bool perto(Rgb a, Rgb b, int tolerancia) {

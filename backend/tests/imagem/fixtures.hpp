@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -58,9 +59,10 @@ void gravarTexto(const fs::path& destino, const std::string& conteudo);
 // The first `fracao` of a file, as a card pulled out mid-copy leaves it.
 void truncar(const fs::path& arquivo, double fracao);
 
-enum class Dng { revelavel, so_previa, sem_nada };
+enum class Dng { revelavel, so_previa, sem_nada, sem_dados };
 // An uncompressed DNG whose sensor data (RGGB, 16-bit) and full-size JPEG preview both come from `upright`,
 // stored with `orientacao`. so_previa: sensor data LibRaw cannot decode. sem_nada: that and a tiny preview.
+// sem_dados: a stripped file, its sensor data cut off (the tags still point past the end) and a tiny preview.
 void gravarDng(const fs::path& destino, const Imagem& upright, int orientacao, Dng tipo);
 
 // Decodes an output as stored (no rotation applied), and its EXIF orientation (0 when absent).
@@ -70,6 +72,13 @@ int orientacaoGravada(const fs::path& arquivo);
 std::string exifGravado(const fs::path& arquivo);
 
 std::vector<std::uint8_t> bytesDe(const fs::path& arquivo);
+
+// Metadata through the metadata library: writes keys ("Exif.GPSInfo.GPSLatitude", "Xmp.dc.rights",
+// "Iptc.Application2.Copyright"…) with values as text into a file, and reads every key of a file back.
+void gravarMetadados(const fs::path& arquivo, const std::map<std::string, std::string>& valores);
+std::map<std::string, std::string> metadadosLidos(const fs::path& arquivo);
+// Drops the embedded colour profile, leaving the pixels as they are.
+void removerPerfilIcc(const fs::path& arquivo);
 
 bool perto(Rgb a, Rgb b, int tolerancia);
 std::string texto(Rgb c);

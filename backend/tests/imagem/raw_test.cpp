@@ -96,3 +96,24 @@ TEST(Exportacao, JpegCopiadoByteAByteERawRevelado) {
 }
 
 }  // namespace
+
+// A stripped RAW (its sensor data cut off, only the tags left) used to become an even grey proof.
+TEST(Raw, SemDadosDoSensorERecusadoComOMotivoEmTodoUso) {
+  Pasta pasta;
+  const auto arquivo = pasta / "VAZIO.DNG";
+  gravarDng(arquivo, quadrantes(600, 400), 1, Dng::sem_dados);
+  const std::vector<std::pair<const char*, img::Resultado>> usos = {
+      {"processar", img::processar(arquivo, *marcaInvisivel(), pasta / "saida")},
+      {"previas", img::gerarPrevias(arquivo, pasta / "p.jpg", pasta / "m.jpg", nullptr)},
+      {"miniatura", img::gerarMiniatura(arquivo, pasta / "mini.jpg")},
+      {"entrega", img::copiaJpegDeEntrega(arquivo, pasta / "entrega" / "VAZIO.jpg")},
+  };
+  for (const auto& [uso, r] : usos) {
+    ASSERT_FALSE(r.ok()) << uso;
+    EXPECT_EQ(*r.falha, img::Falha::raw_sem_imagem) << uso;
+    EXPECT_NE(r.erro.find("não contém os dados da imagem"), std::string::npos) << uso << ": " << r.erro;
+    EXPECT_EQ(img::mensagemComNome(r).rfind("VAZIO.DNG: ", 0), 0u) << img::mensagemComNome(r);
+  }
+  for (const char* escrito : {"saida/VAZIO.jpg", "p.jpg", "m.jpg", "mini.jpg", "entrega/VAZIO.jpg"})
+    EXPECT_FALSE(fs::exists(pasta / escrito)) << escrito;
+}

@@ -1,10 +1,12 @@
 // estudix-imagem: the photo engine from the command line, for benchmarks and manual checks.
 //
-//   estudix-imagem processar --preset PRESET.json --saida PASTA [--trabalhadores N] ARQUIVO...
+//   estudix-imagem processar --preset PRESET.json --saida PASTA [--trabalhadores N] [--manter-localizacao] ARQUIVO...
+//   estudix-imagem entrega --saida PASTA ARQUIVO...       (full-size JPEG copies of TIFF, HEIF, RAW…)
 //   estudix-imagem miniatura --saida PASTA ARQUIVO...
 //   estudix-imagem exportar --saida PASTA ARQUIVO...
 //   estudix-imagem listar [--subpastas] PASTA | ARQUIVO...
 //
+// Outputs never carry GPS unless --manter-localizacao is given ("Remover localização" unchecked).
 // Prints one JSON line per file as it finishes (its outputs, or its error). Exit status: 0 when every file
 // worked, 1 when some failed, 2 for a usage error or an unusable preset.
 #include <charconv>
@@ -30,12 +32,15 @@ struct Argumentos {
   std::string comando;
   std::map<std::string, std::string> opcoes;
   bool subpastas = false;
+  bool manterLocalizacao = false;
   std::vector<img::fs::path> arquivos;
 };
 
 int uso(const std::string& mensagem) {
   std::cerr << "estudix-imagem: " << mensagem << "\n"
-            << "uso: estudix-imagem processar --preset PRESET.json --saida PASTA [--trabalhadores N] ARQUIVO...\n"
+            << "uso: estudix-imagem processar --preset PRESET.json --saida PASTA [--trabalhadores N]"
+               " [--manter-localizacao] ARQUIVO...\n"
+            << "     estudix-imagem entrega --saida PASTA ARQUIVO...\n"
             << "     estudix-imagem miniatura --saida PASTA ARQUIVO...\n"
             << "     estudix-imagem exportar --saida PASTA ARQUIVO...\n"
             << "     estudix-imagem listar [--subpastas] PASTA | ARQUIVO...\n";
@@ -49,6 +54,8 @@ Argumentos lerArgumentos(int argc, char** argv) {
     const std::string arg = argv[i];
     if (arg == "--subpastas") {
       a.subpastas = true;
+    } else if (arg == "--manter-localizacao") {
+      a.manterLocalizacao = true;
     } else if (arg.rfind("--", 0) == 0 && i + 1 < argc) {
       a.opcoes[arg.substr(2)] = argv[++i];
     } else {
@@ -107,15 +114,22 @@ int listar(const Argumentos& a) {
 
 int executar(const Argumentos& a) {
   if (a.comando == "listar") return a.arquivos.empty() ? uso("falta a pasta ou os arquivos") : listar(a);
-  if (a.comando != "processar" && a.comando != "miniatura" && a.comando != "exportar") return uso("comando desconhecido");
+  if (a.comando != "processar" && a.comando != "miniatura" && a.comando != "exportar" && a.comando != "entrega")
+    return uso("comando desconhecido");
   if (!a.opcoes.count("saida")) return uso("falta --saida");
   if (a.arquivos.empty()) return uso("nenhum arquivo");
   const img::fs::path saida = a.opcoes.at("saida");
+  img::Opcoes opcoes;
+  opcoes.remover_localizacao = !a.manterLocalizacao;
   if (a.comando == "miniatura")
     return executarLote(a, [&](const img::fs::path& f) {
       return img::gerarMiniatura(f, saida / (f.stem().string() + ".jpg"));
     });
   if (a.comando == "exportar") return executarLote(a, [&](const img::fs::path& f) { return img::exportar(f, saida); });
+  if (a.comando == "entrega")
+    return executarLote(a, [&](const img::fs::path& f) {
+      return img::copiaJpegDeEntrega(f, saida / (f.stem().string() + ".jpg"), opcoes);
+    });
 
   if (!a.opcoes.count("preset")) return uso("falta --preset");
   std::ifstream arquivoPreset(a.opcoes.at("preset"));
@@ -123,7 +137,7 @@ int executar(const Argumentos& a) {
   const json preset = json::parse(arquivoPreset, nullptr, false);
   if (preset.is_discarded()) return uso("o preset não é um JSON válido");
   const auto marca = img::Marca::dePreset(preset);
-  return executarLote(a, [&](const img::fs::path& f) { return img::processar(f, *marca, saida); });
+  return executarLote(a, [&](const img::fs::path& f) { return img::processar(f, *marca, saida, opcoes); });
 }
 
 }  // namespace

@@ -104,6 +104,12 @@ describe('photos and delivery texts', () => {
     [{ importadas: [1] }, '1 importada'],
     [{ importadas: [1, 2], ignoradas: ['x'], erros: [{ arquivo: '/c/a.txt' }] }, '2 importadas · 1 já estavam no ensaio · 1 com erro (a.txt)'],
     [{ erros: ['/a', '/b', '/c', '/d'].map((arquivo) => ({ arquivo })) }, '0 importadas · 4 com erro (a, b, c…)'],
+    [
+      { importadas: [1, 2, 3], pastas: ['DCIM/100CANON', 'DCIM/101CANON'], nao_fotos: 2 },
+      '3 importadas de 2 pastas (DCIM/100CANON, DCIM/101CANON) · 2 arquivos que não são fotos ignorados',
+    ],
+    [{ importadas: [1], pastas: ['.'], nao_fotos: 1 }, '1 importada · 1 arquivo que não é foto ignorado'],
+    [{ importadas: [1, 2], pastas: ['.', 'extra'] }, '2 importadas de 2 pastas (pasta escolhida, extra)'],
   ])('import summary %j', (resposta, texto) => {
     expect(textoImportacao(resposta)).toBe(texto)
   })

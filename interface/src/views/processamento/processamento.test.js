@@ -1,8 +1,9 @@
 import { describe, it, expect, beforeEach } from 'vitest'
 import { ApiError } from '@/api'
-import { formatarTamanho } from '@/utils/formatar'
+import { formatarMoeda, formatarTamanho } from '@/utils/formatar'
 import { estiloMarca } from './geometriaPrevia'
-import { pastaSaidaProposta, percentual, textoAdicao, textoDuracao, tituloResultado } from './textosProcessamento'
+import { nextTick } from 'vue'
+import { pastaSaidaProposta, percentual, textoAdicao, textoDuracao, textoPrecoEnsaio, tituloResultado } from './textosProcessamento'
 import { useProcessamento } from './useProcessamento'
 
 describe('prévia da marca', () => {
@@ -49,14 +50,17 @@ describe('textos do lote', () => {
 // A backend stand-in: answers each slice after `antes(n)` (n = the call's number) has run.
 function servicoFalso({ falhar = {}, antes = () => {} } = {}) {
   const chamadas = []
+  const corpos = []
   return {
     chamadas,
+    corpos,
     listarArquivos: async ({ arquivos }) => ({
       arquivos: arquivos.map((caminho) => ({ caminho, nome: caminho.slice(1), extensao: 'jpg', raw: false, tamanho: 10 })),
       ignorados: 0,
     }),
     processar: async (corpo) => {
       chamadas.push(corpo.arquivos)
+      corpos.push(corpo)
       antes(chamadas.length)
       if (falhar[chamadas.length]) throw falhar[chamadas.length]
       return { processadas: corpo.arquivos.map((a) => ({ arquivo_original: a, arquivo_tratado: `/saida${a}` })), erros: [] }
@@ -90,8 +94,36 @@ describe('useProcessamento', () => {
     expect(progresso).toEqual([0, 4, 8])
     expect(lote.progresso.feitos).toBe(10)
     expect(lote.resultado.value).toMatchObject({ prontas: 10, erros: 0, cancelado: false })
-    expect(JSON.parse(localStorage.getItem('estudix.processamento.ajustes'))).toEqual({ presetId: 1, pastaSaida: '/saida' })
+    expect(JSON.parse(localStorage.getItem('estudix.processamento.ajustes'))).toEqual({
+      presetId: 1,
+      pastaSaida: '/saida',
+      removerLocalizacao: true,
+    })
     expect(useProcessamento(servico).ajustes).toMatchObject({ presetId: 1, pastaSaida: '/saida', ensaioId: null })
+  })
+
+  it('remover localização vai ligado em cada fatia até ser desligado, e a mudança de preço do ensaio é contada', async () => {
+    const servico = servicoFalso()
+    const processar = servico.processar
+    servico.processar = async (corpo) => ({
+      ...(await processar(corpo)),
+      ...(servico.chamadas.length === 1 ? { preco_ensaio: { anterior: 20, atual: 25 } } : {}),
+    })
+    const lote = await loteCom(servico)
+    expect(lote.ajustes.removerLocalizacao).toBe(true)
+    await lote.processar()
+    expect(servico.corpos.map((c) => c.remover_localizacao)).toEqual([true, true, true])
+    expect(lote.resultado.value.precoEnsaio).toEqual({ anterior: 20, atual: 25 })
+    expect(textoPrecoEnsaio(lote.resultado.value.precoEnsaio)).toBe(`Preço por foto do ensaio: ${formatarMoeda(20)} → ${formatarMoeda(25)}`)
+    expect(textoPrecoEnsaio({ anterior: null, atual: 25 })).toBe(`Preço por foto do ensaio: sem preço → ${formatarMoeda(25)}`)
+
+    lote.ajustes.removerLocalizacao = false
+    await nextTick()
+    expect(useProcessamento(servico).ajustes.removerLocalizacao).toBe(false)
+    lote.repetirErros()
+    lote.fila.value.forEach((i) => (i.status = 'aguardando'))
+    await lote.processar()
+    expect(servico.corpos.at(-1).remover_localizacao).toBe(false)
   })
 
   it('parar na segunda fatia deixa as duas últimas na fila', async () => {

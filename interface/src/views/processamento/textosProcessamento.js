@@ -1,5 +1,5 @@
 // The batch screen's texts and figures that depend on counts and times.
-import { contagem } from '@/utils/formatar'
+import { contagem, formatarMoeda } from '@/utils/formatar'
 
 export const STATUS_FILA = {
   aguardando: { rotulo: 'Na fila', tom: 'neutral' },
@@ -10,8 +10,15 @@ export const STATUS_FILA = {
 
 export const EXTENSOES_FOTOS = [
   'jpg', 'jpeg', 'png', 'tif', 'tiff', 'webp', 'cr2', 'cr3', 'nef', 'nrw', 'arw',
-  'sr2', 'raf', 'orf', 'rw2', 'dng', 'pef', 'srw', 'x3f',
+  'sr2', 'raf', 'orf', 'rw2', 'dng', 'pef', 'srw', 'x3f', 'heic', 'heif',
 ]
+
+/** "Preço por foto do ensaio: R$ 20,00 → R$ 25,00" (or "sem preço → R$ 25,00"). */
+export function textoPrecoEnsaio(precoEnsaio) {
+  if (!precoEnsaio) return ''
+  const valor = (v) => (v === null || v === undefined ? 'sem preço' : formatarMoeda(v))
+  return `Preço por foto do ensaio: ${valor(precoEnsaio.anterior)} → ${valor(precoEnsaio.atual)}`
+}
 
 export function textoAdicao(adicionados, ignorados, pasta) {
   let texto = contagem(adicionados, 'arquivo adicionado', 'arquivos adicionados')

@@ -16,15 +16,20 @@ function lerAjustesGuardados() {
     return {
       presetId: guardado?.presetId ?? null,
       pastaSaida: typeof guardado?.pastaSaida === 'string' ? guardado.pastaSaida : '',
+      // "Remover localização" is on until the photographer turns it off.
+      removerLocalizacao: guardado?.removerLocalizacao !== false,
     }
   } catch {
-    return { presetId: null, pastaSaida: '' }
+    return { presetId: null, pastaSaida: '', removerLocalizacao: true }
   }
 }
 
-function guardarAjustes({ presetId, pastaSaida }) {
+function guardarAjustes({ presetId, pastaSaida, removerLocalizacao }) {
   try {
-    localStorage.setItem(chavesArmazenamento.ajustesProcessamento, JSON.stringify({ presetId, pastaSaida }))
+    localStorage.setItem(
+      chavesArmazenamento.ajustesProcessamento,
+      JSON.stringify({ presetId, pastaSaida, removerLocalizacao }),
+    )
   } catch {
     // Remembering is a convenience; a full or blocked storage changes nothing else.
   }
@@ -51,7 +56,7 @@ export function useProcessamento(servico = processamentoService) {
   const resultado = ref(null)
   const atual = ref(null)
 
-  watch(() => [ajustes.presetId, ajustes.pastaSaida], () => guardarAjustes(ajustes))
+  watch(() => [ajustes.presetId, ajustes.pastaSaida, ajustes.removerLocalizacao], () => guardarAjustes(ajustes))
 
   const pendentes = computed(() => fila.value.filter((item) => item.status === 'aguardando'))
   const totais = computed(() => {
@@ -144,6 +149,8 @@ export function useProcessamento(servico = processamentoService) {
     const inicio = Date.now()
     let prontas = 0
     let erros = 0
+    // The session's price per photo, when the batch changed it: { anterior, atual } from the first slice.
+    let precoEnsaio = null
     try {
       for (let pos = 0; pos < caminhos.length && !cancelar.value; pos += TAMANHO_FATIA) {
         const fatia = caminhos.slice(pos, pos + TAMANHO_FATIA)
@@ -156,7 +163,9 @@ export function useProcessamento(servico = processamentoService) {
             preset_id: config.presetId,
             ensaio_id: config.ensaioId,
             preco: config.preco,
+            remover_localizacao: config.removerLocalizacao !== false,
           })
+          if (resposta?.preco_ensaio && !precoEnsaio) precoEnsaio = resposta.preco_ensaio
           for (const p of resposta?.processadas ?? []) {
             const i = item(p.arquivo_original)
             if (!i) continue
@@ -188,7 +197,7 @@ export function useProcessamento(servico = processamentoService) {
     } finally {
       atual.value = null
       rodando.value = false
-      resultado.value = { prontas, erros, cancelado: cancelar.value, duracaoMs: Date.now() - inicio }
+      resultado.value = { prontas, erros, cancelado: cancelar.value, duracaoMs: Date.now() - inicio, precoEnsaio }
     }
   }
 

@@ -4,14 +4,24 @@
 import { contagem } from '@/utils/formatar'
 import { nomeArquivo } from '@/utils/nomeArquivo'
 
-/** "3 importadas · 2 já estavam no ensaio · 1 com erro (a.txt)". */
-export function textoImportacao({ importadas = [], ignoradas = [], erros = [] }) {
-  const partes = [contagem(importadas.length, 'importada', 'importadas')]
+/**
+ * "3 importadas de 2 pastas (DCIM/100CANON, DCIM/101CANON) · 2 já estavam no ensaio · 1 com erro (a.txt) ·
+ * 1 arquivo que não é foto ignorado". The folders and the skipped files come with a folder's import.
+ */
+export function textoImportacao({ importadas = [], ignoradas = [], erros = [], pastas = [], nao_fotos: naoFotos = 0 }) {
+  let principal = contagem(importadas.length, 'importada', 'importadas')
+  if (pastas.length > 1 || (pastas.length === 1 && pastas[0] !== '.')) {
+    const rotulos = pastas.map((p) => (p === '.' ? 'pasta escolhida' : p))
+    const nomes = rotulos.slice(0, 3).join(', ') + (rotulos.length > 3 ? '…' : '')
+    principal += ` de ${contagem(pastas.length, 'pasta', 'pastas')} (${nomes})`
+  }
+  const partes = [principal]
   if (ignoradas.length) partes.push(`${ignoradas.length} já estavam no ensaio`)
   if (erros.length) {
     const nomes = erros.slice(0, 3).map((e) => nomeArquivo(e.arquivo)).join(', ')
     partes.push(`${erros.length} com erro (${nomes}${erros.length > 3 ? '…' : ''})`)
   }
+  if (naoFotos > 0) partes.push(contagem(naoFotos, 'arquivo que não é foto ignorado', 'arquivos que não são fotos ignorados'))
   return partes.join(' · ')
 }
 
