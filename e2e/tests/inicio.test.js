@@ -306,7 +306,7 @@ describe('start page', () => {
   // Last: it stops this session's backend, which the host never restarts.
   test('a failed load shows the danger alert with "tentar de novo"', async () => {
     const driver = driverDe()
-    const porta = execFileSync('ss', ['-ltnpH', 'sport = :8001'], { encoding: 'utf8' })
+    const porta = execFileSync('ss', ['-ltnpH', `sport = :${sessao.portaBackend}`], { encoding: 'utf8' })
     const pid = Number(porta.match(/pid=(\d+)/)?.[1])
     // Only the backend this session's host started: it carries the session's data folder.
     assert.ok(readFileSync(`/proc/${pid}/environ`, 'latin1').split('\0').includes(`XDG_DATA_HOME=${sessao.dados}`))
