@@ -15,10 +15,6 @@ for programa in openbox xdotool; do
 done
 command -v import >/dev/null || apt-get install -y imagemagick >/dev/null
 
-# The backend listens on a fixed port: queue behind the end-to-end runs, as they do behind each other.
-exec 9>/tmp/estudix-e2e.lock
-flock 9
-
 tmp="$(mktemp -d "${TMPDIR:-/tmp}/estudix-captura.XXXXXX")"
 pids=()
 encerrar() {

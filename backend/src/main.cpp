@@ -30,7 +30,7 @@ void pararAoReceberSinal(estudix::backend::ServidorBackend& servidor) {
 }
 
 // The host stops the backend when its window closes; if the host dies without closing (killed, its display
-// gone), the backend is handed to another parent. Left running, it would keep port 8001 and its database busy
+// gone), the backend is handed to another parent. Left running, it would keep its port and its database busy
 // for the next start, so it stops on its own once the process that started it is gone.
 void pararQuandoOPaiSumir(estudix::backend::ServidorBackend& servidor) {
   const pid_t pai = getppid();

@@ -7,6 +7,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "agenda/calendario_ics.hpp"
 #include "comum/banco.hpp"
 #include "estudio_com_sessao.hpp"
 
@@ -322,6 +323,21 @@ TEST_F(AgendaTest, RealizarMarcaFeitoECriaUmSoEnsaio) {
   }
   EXPECT_EQ(pedir("POST", "/agendamentos/999999/realizar", Json{{"criar_ensaio", false}}).status, 404);
 
+  // A cancelled appointment did not happen: neither marked done nor given a session.
+  Json cancelada = compromisso("sessao", "Desmarcado", "2026-08-06T10:00:00", "2026-08-06T11:00:00");
+  cancelada["status"] = "cancelado";
+  cancelada = criar(cancelada);
+  for (const bool criarEnsaio : {true, false}) {
+    r = pedir("POST", caminho(cancelada) + "/realizar", Json{{"criar_ensaio", criarEnsaio}});
+    EXPECT_EQ(r.status, 409) << r.texto;
+    EXPECT_EQ(r.corpo["codigo"], "agendamento_cancelado");
+  }
+  {
+    auto contagem = bd.preparar("SELECT count(*) FROM ensaios");
+    contagem.proximaLinha();
+    EXPECT_EQ(contagem.inteiro(0), 1);
+  }
+
   // From an event quote, the session is an event, sold photo by photo.
   const Json doOrcamento = criar(compromisso("sessao", "Formatura", "2026-08-05T19:00:00", "2026-08-05T23:00:00"));
   bd.executarScript("INSERT INTO orcamentos (id, numero, status, categoria, titulo, total_centavos, criado_em) "
@@ -336,6 +352,30 @@ TEST_F(AgendaTest, RealizarMarcaFeitoECriaUmSoEnsaio) {
   EXPECT_EQ(ensaio.texto(0), "evento");
   EXPECT_EQ(ensaio.texto(1), "avulso");
   EXPECT_EQ(ensaio.inteiro(2), 7);
+}
+
+// The studio's zone whatever the machine's (a computer on UTC exports São Paulo times as São Paulo's), and only
+// the zone's rules the range needs: one STANDARD block for 2026, none of the 1914–2037 history.
+TEST(CalendarioIcs, ZonaDoEstudioSoComAsRegrasDoPeriodo) {
+  setenv("TZ", "UTC", 1);
+  estudix::agenda::Agendamento a;
+  a.id = 1;
+  a.titulo = "Ensaio";
+  a.inicio = "2026-09-01T14:00:00";
+  a.fim = "2026-09-01T15:00:00";
+  const std::string ics = estudix::agenda::calendarioIcs({a}, estudix::agenda::kZonaDoEstudio);
+  unsetenv("TZ");
+  EXPECT_NE(ics.find("DTSTART;TZID=America/Sao_Paulo:20260901T140000"), std::string::npos) << ics;
+  auto contar = [&](const std::string& trecho) {
+    int n = 0;
+    for (auto p = ics.find(trecho); p != std::string::npos; p = ics.find(trecho, p + 1)) ++n;
+    return n;
+  };
+  EXPECT_EQ(contar("BEGIN:VTIMEZONE"), 1);
+  EXPECT_EQ(contar("BEGIN:STANDARD") + contar("BEGIN:DAYLIGHT"), 1) << ics;
+  EXPECT_NE(ics.find("TZOFFSETTO:-0300"), std::string::npos) << ics;
+  EXPECT_EQ(ics.find("1914"), std::string::npos) << ics;
+  EXPECT_LT(ics.size(), 1200u) << ics;
 }
 
 TEST_F(AgendaNoRelogioTest, ExportaOPeriodoComoICalendarSemSobrescrever) {

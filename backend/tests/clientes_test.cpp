@@ -5,6 +5,7 @@
 
 #include <regex>
 
+#include "clientes/documento.hpp"
 #include "comum/banco.hpp"
 #include "estudio_com_sessao.hpp"
 
@@ -93,6 +94,22 @@ TEST_F(ClientesTest, CriaPfComEnderecoEPjSemEndereco) {
   EXPECT_EQ(pedir("GET", "/clientes/").corpo, Json::array({pj.corpo, c}));
 }
 
+// A document alone or in its usual mask, blanks only around the whole; anything else refused, even when its
+// digits would check.
+TEST(Documento, CpfECnpjSoSozinhosOuNaMascara) {
+  using estudix::clientes::cnpjValido;
+  using estudix::clientes::cpfValido;
+  for (const char* bom : {"52998224725", "529.982.247-25", "  529.982.247-25 "}) EXPECT_TRUE(cpfValido(bom)) << bom;
+  for (const char* ruim : {"529.982.24725", "529 982 247 25", "5299822472-5", "529.982.247-25x", "52998224725.",
+                           "529.982.247/25"})
+    EXPECT_FALSE(cpfValido(ruim)) << ruim;
+  for (const char* bom : {"11222333000181", "11.222.333/0001-81", "12.ABC.345/01DE-35", "12abc34501de35", " 12ABC34501DE35 "})
+    EXPECT_TRUE(cnpjValido(bom)) << bom;
+  for (const char* ruim : {"11.222.333/000181", "11 222 333 0001 81", "11.222.333/0001-8 1", "12.ABC.345/01DE-3A",
+                           "11-222-333-0001-81"})
+    EXPECT_FALSE(cnpjValido(ruim)) << ruim;
+}
+
 TEST_F(ClientesTest, CorpoInvalidoE422ComMensagemENadaEGuardado) {
   struct Caso {
     std::string campo;  // JSON pointer into a valid PF or PJ body
@@ -109,6 +126,8 @@ TEST_F(ClientesTest, CorpoInvalidoE422ComMensagemENadaEGuardado) {
       {"/pf/cpf", "", false, "Informe o CPF"},
       {"/pf/cpf", "529.982.247-24", false, "CPF inválido"},
       {"/pf/cpf", "11111111111", false, "CPF inválido"},
+      {"/pf/cpf", "28256b238739", false, "CPF inválido"},  // stray characters are not dropped
+      {"/pf/cpf", "1 0 4 1 6 9 1 3 4 3 1", false, "CPF inválido"},
       {"/pf/data_nascimento", "2021-02-30", false, "Data de nascimento inválida"},
       {"/pj", {{"cnpj", "11222333000181"}, {"razao_social", "X"}}, false, "não tem dados de pessoa jurídica"},
       {"/pj/cnpj", "11222333000182", true, "CNPJ inválido"},
@@ -116,6 +135,7 @@ TEST_F(ClientesTest, CorpoInvalidoE422ComMensagemENadaEGuardado) {
       {"/pj/cnpj", "12.ABC.345/01DE-36", true, "CNPJ inválido"},
       {"/pj/cnpj", "12.ABC.345/01D3-35", true, "CNPJ inválido"},
       {"/pj/cnpj", "12ABC34501DEAB", true, "CNPJ inválido"},
+      {"/pj/cnpj", "4207Ã7270714348", true, "CNPJ inválido"},
       {"/pj/razao_social", " ", true, "Informe a razão social"},
       {"/email", "sem-arroba", false, "E-mail inválido"},
       {"/enderecos/0", Json{{"cidade", "São Paulo"}, {"uf", "SP"}}, false, "Informe o logradouro"},

@@ -211,6 +211,11 @@ TEST_F(ContratosTest, ModelosComUmSoPadrao) {
   lista = pedir("GET", "/contratos/modelos").corpo;
   EXPECT_EQ(lista[0]["padrao"], true);
   EXPECT_EQ(lista[1]["padrao"], false);
+  // Unmarking the default would leave none: refused with the reason, nothing changed.
+  r = pedir("PATCH", caminho(inicial, "contratos/modelos"), Json{{"padrao", false}, {"nome", "Outro nome"}});
+  EXPECT_EQ(r.status, 409) << r.texto;
+  EXPECT_EQ(r.corpo["codigo"], "modelo_padrao");
+  EXPECT_EQ(pedir("GET", "/contratos/modelos").corpo, lista);
 
   for (const Json& ruim : {Json{{"nome", "X"}, {"corpo", "  \n "}}, Json{{"nome", " "}, {"corpo", "x"}},
                            Json{{"nome", "X"}, {"corpo", "x"}, {"categoria", "casamento"}}})

@@ -65,8 +65,9 @@ TEST_F(FinanceiroTest, PagamentoParcialDeixaRestanteQueVoltaAoReabrir) {
   EXPECT_EQ(conta["status_efetivo"], "pendente");
   EXPECT_EQ(conta["valor"].dump(), "1500.5");
   const Json despesa = criar({{"tipo", "pagar"}, {"descricao", "Aluguel"}, {"valor", 30}, {"vencimento", "2026-03-05"},
-                              {"categoria_id", categoria("Aluguel")}, {"pago", true}, {"forma_pagamento", "pix"}});
-  // Paid while typed in, on its due date (already past).
+                              {"categoria_id", categoria("Aluguel")}, {"pago", true}, {"forma_pagamento", "pix"},
+                              {"pago_em", "2026-03-05"}});
+  // Paid while typed in, on the day the dialog was told.
   EXPECT_EQ(despesa["status"], "pago");
   EXPECT_EQ(despesa["pago_em"], "2026-03-05");
   EXPECT_EQ(despesa["categoria_nome"], "Aluguel");
@@ -120,6 +121,52 @@ TEST_F(FinanceiroTest, PagamentoParcialDeixaRestanteQueVoltaAoReabrir) {
   EXPECT_EQ(pedir("DELETE", item(conta)).status, 204);
   EXPECT_EQ(pedir("DELETE", item(conta)).status, 404);
   EXPECT_EQ(backend_->pedir("GET", "/financeiro/?ano=2026&mes=3").status, 401);
+}
+
+// The month shows what makes its cash: an instalment due in May and paid in March is listed in March (and in
+// May), and the March figures are the sums of the March rows.
+TEST_F(FinanceiroTest, MesListaOQueVenceEOQueFoiPagoNele) {
+  const Json maio = receber("Parcela 3/3", 233.34, "2026-05-10");
+  const Json marco = receber("Parcela 1/3", 233.33, "2026-03-10");
+  ASSERT_EQ(pedir("POST", item(maio, "/pagar"), Json{{"forma_pagamento", "pix"}, {"pago_em", "2026-03-02"}}).status, 200);
+  // Typed in late, paid long ago: the cash goes to the day the payment was made, not today.
+  const Json antiga = criar({{"tipo", "pagar"}, {"descricao", "Luz"}, {"valor", 80}, {"vencimento", "2026-01-20"},
+                             {"pago", true}, {"forma_pagamento", "transferencia"}, {"pago_em", "2026-02-18"}});
+  EXPECT_EQ(antiga["pago_em"], "2026-02-18");
+  const Json hoje = criar({{"tipo", "pagar"}, {"descricao", "Café"}, {"valor", 10}, {"vencimento", "2026-04-01"},
+                           {"pago", true}, {"forma_pagamento", "pix"}});
+  EXPECT_EQ(hoje["pago_em"], "2026-03-15");
+
+  auto ids = [](const Json& lista) {
+    std::vector<std::int64_t> v;
+    for (const auto& l : lista) v.push_back(l["id"].get<std::int64_t>());
+    return v;
+  };
+  using V = std::vector<std::int64_t>;
+  const auto id = [](const Json& l) { return l["id"].get<std::int64_t>(); };
+  EXPECT_EQ(ids(mes(2026, 3)), (V{id(marco), id(hoje), id(maio)}));  // by due date
+  EXPECT_EQ(ids(mes(2026, 5)), V{id(maio)});
+  EXPECT_EQ(ids(mes(2026, 2)), V{id(antiga)});
+  EXPECT_EQ(ids(mes(2026, 1)), V{id(antiga)});
+  const Json r = resumo(2026, 3);
+  EXPECT_EQ(r["recebido"], 233.34);
+  EXPECT_EQ(r["a_receber"], 233.33);
+  EXPECT_EQ(r["pago"], 10.0);
+}
+
+TEST_F(FinanceiroTest, PagamentoComDataFuturaERecusado) {
+  const Json conta = receber("Ensaio", 100, "2026-03-20");
+  auto r = pedir("POST", item(conta, "/pagar"), Json{{"forma_pagamento", "pix"}, {"pago_em", "2026-03-16"}});
+  EXPECT_EQ(r.status, 422);
+  EXPECT_EQ(r.corpo["codigo"], "pagamento_no_futuro");
+  EXPECT_EQ(r.corpo["detail"], "A data do pagamento não pode ser depois de hoje.");
+  r = pedir("POST", "/financeiro/", Json{{"tipo", "pagar"}, {"descricao", "Luz"}, {"valor", 80}, {"vencimento", "2026-03-20"},
+                                         {"pago", true}, {"forma_pagamento", "pix"}, {"pago_em", "2027-01-05"}});
+  EXPECT_EQ(r.status, 422);
+  EXPECT_EQ(r.corpo["codigo"], "pagamento_no_futuro");
+  const Json lista = mes(2026, 3);  // nothing stored
+  ASSERT_EQ(lista.size(), 1u);
+  EXPECT_EQ(lista[0]["status"], "pendente");
 }
 
 TEST_F(FinanceiroTest, ValoresInvalidosSaoRecusadosSemGravarNada) {

@@ -42,11 +42,11 @@ class InicioTest : public EstudioComDocumentos {
   }
   // A session stamped `atualizado_em`, with `marcadas` marked and `sem_marca` unmarked photos.
   void ensaio(const std::string& titulo, const std::string& status, const std::string& atualizadoEm, int marcadas,
-              int semMarca) {
+              int semMarca, const std::string& modoVenda = "pacote") {
     estudix::banco::Conexao bd(bancoDoEstudio());
     bd.preparar("INSERT INTO ensaios (titulo, categoria, status, modo_venda, criado_em, atualizado_em)"
-                " VALUES (?, 'studio', ?, 'pacote', ?, ?)")
-        .com(titulo, status, atualizadoEm, atualizadoEm)
+                " VALUES (?, 'studio', ?, ?, ?, ?)")
+        .com(titulo, status, modoVenda, atualizadoEm, atualizadoEm)
         .executar();
     const auto id = bd.ultimoIdInserido();
     for (int i = 0; i < marcadas + semMarca; ++i) {
@@ -72,6 +72,9 @@ TEST_F(InicioTest, CadaNumeroIgualAoDaTelaDoModulo) {
   compromisso("reuniao", "Cedo", "2026-03-10T07:00:00", "2026-03-10T08:00:00", "confirmado");
   compromisso("sessao", "Ontem sem fechar", "2026-03-09T10:00:00", "2026-03-09T11:00:00", "confirmado");
   compromisso("sessao", "Cancelada hoje", "2026-03-10T16:00:00", "2026-03-10T17:00:00", "cancelado");
+  // Pending, but not sessions: the agenda counts them, the start page's "sessions" figure does not.
+  compromisso("reuniao", "Conversa", "2026-03-12T10:00:00", "2026-03-12T11:00:00", "pendente");
+  compromisso("entrega", "Álbum", "2026-03-13T10:00:00", "2026-03-13T11:00:00", "pendente");
   lancamento("receber", 100, "2026-02-20", false);  // overdue from last month
   lancamento("receber", 40.5, "2026-03-09", false); // overdue this month
   lancamento("receber", 250, "2026-03-20", false);
@@ -97,7 +100,7 @@ TEST_F(InicioTest, CadaNumeroIgualAoDaTelaDoModulo) {
       {r["hoje"], agenda["hoje"]},
       {r["proximo_hoje"], agenda["proximo_hoje"]},
       {p["sessoes_sem_fechar"], agenda["sem_fechar"]},
-      {p["sessoes_aguardando_confirmacao"], agenda["aguardando_confirmacao"]},
+      {p["sessoes_aguardando_confirmacao"].get<int>() + 2, agenda["aguardando_confirmacao"]},
       {r["a_receber_mes"], financeiro["a_receber"]},
       {r["recebido_mes"], financeiro["recebido"]},
       {r["atrasado"], financeiro["atrasado"]},
@@ -182,6 +185,7 @@ TEST_F(InicioTest, ProximosSeteDiasEnsaiosEmAndamentoESemMarca) {
   ensaio("Editando", "em_edicao", "2026-03-09T12:00:00", 2, 1);
   ensaio("No ar", "publicado", "2026-03-05T10:00:00", 4, 0);
   ensaio("Entregue", "entregue", "2026-03-09T13:00:00", 0, 2);
+  ensaio("Direto ao cliente", "em_edicao", "2025-12-01T10:00:00", 0, 2, "entrega");  // no mark by design
   for (int i = 0; i < 5; ++i) ensaio("Antigo " + std::to_string(i), "em_edicao", "2026-01-0" + std::to_string(i + 1) + "T10:00:00", 1, 0);
 
   const Json r = resumo();
@@ -192,7 +196,8 @@ TEST_F(InicioTest, ProximosSeteDiasEnsaiosEmAndamentoESemMarca) {
   EXPECT_EQ(editando["total_fotos"], 3);
   EXPECT_EQ(editando["capa"], "/m/Editando0.jpg");
   EXPECT_TRUE(r["ensaios_andamento"][2]["capa"] == "/p/Importado0.jpg");
-  // Unmarked photos count in sessions still in work only: "Importado" and "Editando", not "Entregue".
+  // Unmarked photos count in sessions still in work only: "Importado" and "Editando", not "Entregue", nor a
+  // direct delivery, which has no mark by design.
   EXPECT_EQ(r["pendencias"]["ensaios_sem_marca"], 2);
 
   EXPECT_EQ(backend_->pedir("GET", "/inicio/resumo", "").status, 401);

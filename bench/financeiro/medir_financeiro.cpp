@@ -126,7 +126,7 @@ int medirFinanceiro() {
     t.medir("lista", pedir("/financeiro/" + consulta), guardar);
     t.medir("resumo", pedir("/financeiro/resumo" + consulta), guardar);
     t.medir("relatorio", pedir("/financeiro/relatorio"), guardar);
-    t.medir("sql_lista", [&] { doMes = fin::lancamentosComVencimentoEntre(bd, inicio, fim).size(); }, guardar);
+    t.medir("sql_lista", [&] { doMes = fin::lancamentosDoPeriodo(bd, inicio, fim).size(); }, guardar);
     t.medir("sql_resumo", [&] { fin::resumoDoMes(bd, ano, mes); }, guardar);
     t.medir("sql_relatorio", [&] { fin::relatorioDozeMeses(bd); }, guardar);
   }

@@ -24,8 +24,19 @@ std::string soDigitos(std::string_view texto) {
 }
 
 bool cpfValido(std::string_view texto) {
+  // Blanks around the whole are a paste's leftovers; inside, only the 11 digits or the usual mask.
+  const auto inicio = texto.find_first_not_of(" \t\r\n");
+  if (inicio == std::string_view::npos) return false;
+  texto = texto.substr(inicio, texto.find_last_not_of(" \t\r\n") - inicio + 1);
+  constexpr std::string_view kMascara = "###.###.###-##";
+  const auto segue = [&](std::string_view modelo) {
+    if (texto.size() != modelo.size()) return false;
+    for (std::size_t i = 0; i < texto.size(); ++i)
+      if (modelo[i] == '#' ? (texto[i] < '0' || texto[i] > '9') : texto[i] != modelo[i]) return false;
+    return true;
+  };
+  if (!segue("###########") && !segue(kMascara)) return false;
   const std::string d = soDigitos(texto);
-  if (d.size() != 11) return false;
   // Repeated digits pass the arithmetic but are never issued.
   if (std::all_of(d.begin(), d.end(), [&](char c) { return c == d[0]; })) return false;
   return digitoVerificador(d, 9) == d[9] - '0' && digitoVerificador(d, 10) == d[10] - '0';

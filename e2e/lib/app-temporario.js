@@ -1,5 +1,5 @@
 // A private copy of the runnable application: the host executable, optionally with a stand-in backend/,
-// so a test controls exactly what the host starts (and the port 8001 stays free for a test server).
+// so a test controls exactly what the host starts.
 import { chmodSync, copyFileSync, mkdirSync, mkdtempSync, rmSync, writeFileSync } from 'node:fs'
 import { tmpdir } from 'node:os'
 import { join } from 'node:path'

@@ -1,9 +1,8 @@
-// A stand-in backend on 127.0.0.1:8001 that answers what a test needs, recording what it received.
+// A stand-in backend on 127.0.0.1:<porta> (the port the host is told with ESTUDIX_PORTA) that answers what a
+// test needs, recording what it received.
 import { createServer } from 'node:http'
 
-export const PORTA_BACKEND = 8001
-
-export async function iniciarBackendDeTeste(rotas) {
+export async function iniciarBackendDeTeste(rotas, porta) {
   const recebidos = []
   const servidor = createServer((pedido, resposta) => {
     let corpo = ''
@@ -18,8 +17,8 @@ export async function iniciarBackendDeTeste(rotas) {
   })
   await new Promise((resolver, rejeitar) => {
     servidor.once('error', (erro) =>
-      rejeitar(new Error(`a porta ${PORTA_BACKEND} está ocupada (outro backend rodando?): ${erro.message}`)))
-    servidor.listen(PORTA_BACKEND, '127.0.0.1', resolver)
+      rejeitar(new Error(`a porta ${porta} está ocupada: ${erro.message}`)))
+    servidor.listen(porta, '127.0.0.1', resolver)
   })
   let parado = null
   return {

@@ -1,12 +1,11 @@
 // Starts the real host under WebKitWebDriver with a temporary XDG_DATA_HOME and drives it through Selenium.
 import { spawn } from 'node:child_process'
 import { mkdtempSync, mkdirSync, rmSync, writeFileSync } from 'node:fs'
-import { connect, createServer } from 'node:net'
+import { createServer } from 'node:net'
 import { tmpdir } from 'node:os'
 import { dirname, join, resolve } from 'node:path'
 import { fileURLToPath } from 'node:url'
 import { Builder, By, until } from 'selenium-webdriver'
-import { travarSessao } from './trava.js'
 import { arquivoDeDialogos } from './dialogos.js'
 
 const raiz = resolve(dirname(fileURLToPath(import.meta.url)), '..', '..')
@@ -14,7 +13,8 @@ export const pastaApp = process.env.ESTUDIX_APP_DIR ?? join(raiz, 'build', 'app'
 export const pastaArtefatos = join(raiz, 'e2e', 'artefatos')
 export const ORIGEM = 'estudix://app'
 
-function portaLivre() {
+// A port nothing listens on now (for the driver, the backend, a stand-in server).
+export function portaLivre() {
   return new Promise((resolver, rejeitar) => {
     const servidor = createServer()
     servidor.once('error', rejeitar)
@@ -22,18 +22,6 @@ function portaLivre() {
       const { port } = servidor.address()
       servidor.close(() => resolver(port))
     })
-  })
-}
-
-// True when something already answers on the backend's fixed port.
-function portaDoBackendOcupada() {
-  return new Promise((resolver) => {
-    const conexao = connect(8001, '127.0.0.1')
-    conexao.once('connect', () => {
-      conexao.destroy()
-      resolver(true)
-    })
-    conexao.once('error', () => resolver(false))
   })
 }
 
@@ -59,28 +47,19 @@ async function esperarDriver(porta, processo, saida) {
  *  - executavel: the host binary (default build/app/estudix; a copy elsewhere gets that folder's backend/)
  *  - dados: an existing XDG_DATA_HOME to reuse (default: a new temporary folder, removed at the end)
  *  - argumentos: more command-line arguments for the host, after --automation (e.g. --imprimir-em-pdf=<pasta>)
- * Returns { driver, dados, pastaEstudix, encerrar() }.
+ * The backend gets a free port of its own (or `ambiente.ESTUDIX_PORTA`), so several sessions can run at once.
+ * Returns { driver, dados, pastaEstudix, portaBackend, encerrar() }.
  */
 export async function iniciarHost({ ambiente = {}, executavel = join(pastaApp, 'estudix'), dados, argumentos = [] } = {}) {
-  await travarSessao()
-  // A backend left over from another run would answer this session's requests with its own data. The previous
-  // session's backend may still be on its way out, so give it a few seconds before refusing.
-  const limitePorta = Date.now() + 10000
-  while ((await portaDoBackendOcupada()) && Date.now() < limitePorta) {
-    await new Promise((r) => setTimeout(r, 250))
-  }
-  if (await portaDoBackendOcupada()) {
-    throw new Error('a porta 8001 já está em uso: um estudix-backend de outra execução ficou rodando? ' +
-      '(veja `ss -ltnp | grep 8001`)')
-  }
   const dadosProprios = !dados
   const pastaDados = dados ?? mkdtempSync(join(tmpdir(), 'estudix-e2e-'))
   const porta = await portaLivre()
+  const portaBackend = Number(ambiente.ESTUDIX_PORTA ?? (await portaLivre()))
   const dialogos = arquivoDeDialogos(pastaDados)
   const saida = []
   const driverProcesso = spawn('WebKitWebDriver', [`--port=${porta}`], {
     // The driver's environment is what the host inherits.
-    env: { ...process.env, XDG_DATA_HOME: pastaDados, ...ambiente },
+    env: { ...process.env, XDG_DATA_HOME: pastaDados, ...ambiente, ESTUDIX_PORTA: String(portaBackend) },
     stdio: ['ignore', 'pipe', 'pipe'],
   })
   driverProcesso.stdout.on('data', (d) => saida.push(String(d)))
@@ -103,6 +82,7 @@ export async function iniciarHost({ ambiente = {}, executavel = join(pastaApp, '
       driver,
       dados: pastaDados,
       pastaEstudix: join(pastaDados, 'Estudix'),
+      portaBackend,
       saida,
       // Closes the window as the user would; the host then stops its backend and exits.
       async fecharJanela() {

@@ -16,6 +16,7 @@ export function usarHost({ aoIniciar, ...opcoes } = {}) {
     sessao.driver = sessao.host.driver
     sessao.dados = sessao.host.dados
     sessao.pastaEstudix = sessao.host.pastaEstudix
+    sessao.portaBackend = sessao.host.portaBackend
     await esperarPagina(sessao.driver)
     if (aoIniciar) await aoIniciar(sessao)
   })

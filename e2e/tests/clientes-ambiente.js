@@ -4,26 +4,14 @@
 import { spawn, spawnSync } from 'node:child_process'
 import { mkdtempSync, rmSync } from 'node:fs'
 import { createServer } from 'node:http'
-import { createServer as criarServidorTcp } from 'node:net'
 import { tmpdir } from 'node:os'
 import { join } from 'node:path'
 import assert from 'node:assert/strict'
 import { after, before } from 'node:test'
-import { pastaApp, esperarElemento, invocarNaPagina, ORIGEM, By, until } from '../lib/host.js'
+import { pastaApp, esperarElemento, invocarNaPagina, portaLivre, ORIGEM, By, until } from '../lib/host.js'
 import { usarHost } from '../lib/sessao.js'
 
 const pastaBin = process.env.ESTUDIX_BIN_DIR ?? join(pastaApp, '..', 'bin')
-
-function portaLivre() {
-  return new Promise((resolver, rejeitar) => {
-    const servidor = criarServidorTcp()
-    servidor.once('error', rejeitar)
-    servidor.listen(0, '127.0.0.1', () => {
-      const { port } = servidor.address()
-      servidor.close(() => resolver(port))
-    })
-  })
-}
 
 async function esperarPorta(url, processo) {
   const limite = Date.now() + 15000
@@ -173,7 +161,7 @@ export function apiDoEstudio(sessao) {
   let token = null
   return async function api(metodo, caminho, corpo) {
     token ??= await tokenDaJanela(sessao.driver)
-    const resposta = await fetch(`http://127.0.0.1:8001${caminho}`, {
+    const resposta = await fetch(`http://127.0.0.1:${sessao.portaBackend}${caminho}`, {
       method: metodo,
       headers: { Authorization: `Bearer ${token}`, 'Content-Type': 'application/json' },
       body: corpo ? JSON.stringify(corpo) : undefined,

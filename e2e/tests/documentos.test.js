@@ -31,6 +31,18 @@ async function imprimir(driver, saida, nome) {
   return arquivo
 }
 
+// Every word of the PDF with its page and box (pdftotext -bbox), in reading order.
+function palavrasPdf(arquivo) {
+  const xhtml = execFileSync('pdftotext', ['-bbox', arquivo, '-'], { encoding: 'utf8' })
+  const palavras = []
+  xhtml.split('<page ').slice(1).forEach((pagina, i) => {
+    const altura = Number(/height="([\d.]+)"/.exec(pagina)[1])
+    for (const [, yMin, yMax, texto] of pagina.matchAll(/<word xMin="[\d.]+" yMin="([\d.]+)" xMax="[\d.]+" yMax="([\d.]+)">([^<]*)<\/word>/g))
+      palavras.push({ pagina: i + 1, yMin: Number(yMin), yMax: Number(yMax), altura, texto })
+  })
+  return palavras
+}
+
 function infoPdf(arquivo) {
   const texto = execFileSync('pdfinfo', [arquivo], { encoding: 'utf8' })
   const paginas = Number(/Pages:\s+(\d+)/.exec(texto)[1])
@@ -129,11 +141,54 @@ describe('quotes and contracts', () => {
     assert.equal(info.paginas, 1)
     assert.ok(Math.abs(info.largura - 595.28) < 1 && Math.abs(info.altura - 841.89) < 1, `não é A4: ${JSON.stringify(info)}`)
     const texto = textoPdf(arquivo)
-    for (const trecho of ['Sinal de R$ 300,00 (30%)', '1x de R$ 233,34 e 2x de R$ 233,33', NOME]) {
+    for (const trecho of ['PROPOSTA DE FOTOGRAFIA', 'Sinal de R$ 300,00 (30%)', '1x de R$ 233,34 e 2x de R$ 233,33', NOME]) {
       assert.ok(texto.includes(trecho), `falta "${trecho}" no PDF:\n${texto}`)
     }
     assert.ok(!texto.includes('Gerar PDF / Imprimir'), 'a barra de ferramentas foi impressa')
     execFileSync('pdftoppm', ['-png', '-r', '60', arquivo, join(pastaArtefatos, 'documentos--pdf-orcamento')])
+  })
+
+  // Three options of eight lines and twelve lines of conditions: more than a page, so the options must break
+  // well — no row cut by the page edge, no option bar left alone at the foot of a page, a margin on every page.
+  test('a quote of three long options breaks across pages between whole rows', async () => {
+    const { driver } = sessao
+    const clientes = (await apiPelaPagina(driver, 'GET', '/clientes/')).corpo
+    const opcoes = [1, 2, 3].map((j) => ({
+      nome: `Opção ${j}`,
+      itens: Array.from({ length: 8 }, (_, k) => ({ tipo: 'adicional', descricao: `Item L${j}x${k + 1} com texto`, quantidade: 1, valor_unitario: 100 + k })),
+    }))
+    const observacoes = Array.from({ length: 12 }, (_, i) => `Condição ${i + 1}: combinada entre as partes.`).join('\n')
+    const criado = await apiPelaPagina(driver, 'POST', '/orcamentos/', {
+      cliente_id: clientes[0].id, titulo: 'Três opções', categoria: 'studio', valido_ate: null, opcoes, observacoes,
+    })
+    assert.equal(criado.status, 201, JSON.stringify(criado.corpo))
+    await irPara(driver, `/orcamentos/${criado.corpo.id}/imprimir`, '.folha')
+    const arquivo = await imprimir(driver, sessao.host.saida, 'orcamento-tres-opcoes')
+    const { paginas } = infoPdf(arquivo)
+    assert.ok(paginas >= 2, `${paginas} página(s)`)
+    const palavras = palavrasPdf(arquivo)
+    const texto = palavras.map((p) => p.texto).join(' ')
+    for (const trecho of ['PROPOSTA', 'ORÇAMENTO', 'Condição 12:']) assert.ok(texto.includes(trecho), `falta "${trecho}"`)
+    // Each row once, whole, inside the page's margins (about 1 cm: 28 pt).
+    for (const [j, k] of opcoes.flatMap((_, j) => Array.from({ length: 8 }, (_, k) => [j + 1, k + 1]))) {
+      const achadas = palavras.filter((p) => p.texto === `L${j}x${k}`)
+      assert.equal(achadas.length, 1, `linha L${j}x${k} aparece ${achadas.length} vezes`)
+      const [p] = achadas
+      assert.ok(p.yMin > 28 && p.yMax < p.altura - 28, `linha L${j}x${k} fora da margem: ${JSON.stringify(p)}`)
+    }
+    // An option's bar is on the page of its first row.
+    for (const j of [1, 2, 3]) {
+      const barra = palavras.find((p, i) => p.texto === 'Opção' && palavras[i + 1]?.texto === String(j))
+      const primeira = palavras.find((p) => p.texto === `L${j}x1`)
+      assert.equal(barra?.pagina, primeira.pagina, `a barra da opção ${j} ficou sozinha`)
+    }
+    for (let pagina = 1; pagina <= paginas; pagina++) {
+      const linhasPagina = linhasDaPagina(arquivo, pagina)
+      const branca = (linha) => linha.every((p) => p > 245)
+      assert.ok(linhasPagina.slice(0, 8).every(branca), `página ${pagina} sem margem em cima`)
+      assert.ok(linhasPagina.slice(-8).every(branca), `página ${pagina} sem margem embaixo`)
+    }
+    execFileSync('pdftoppm', ['-png', '-r', '50', arquivo, join(pastaArtefatos, 'documentos--pdf-orcamento-tres-opcoes')])
   })
 
   test('a contract from the quote prints the client name as written, and signing books one set of payments', async () => {
@@ -146,7 +201,10 @@ describe('quotes and contracts', () => {
     await clicarBotao(driver, 'Gerar PDF')
     await esperarElemento(driver, '.folha')
     const arquivo = await imprimir(driver, sessao.host.saida, 'contrato')
+    // The default template fits one page, footer included.
+    assert.equal(infoPdf(arquivo).paginas, 1)
     const texto = textoPdf(arquivo)
+    assert.ok(texto.includes('CONTRATO'), texto)
     assert.ok(texto.includes(NOME), `o nome não saiu como escrito:\n${texto}`)
     assert.ok(texto.includes('1x de R$ 233,34 e 2x de R$ 233,33'), texto)
     execFileSync('pdftoppm', ['-png', '-r', '60', '-f', '1', '-l', '1', arquivo, join(pastaArtefatos, 'documentos--pdf-contrato')])
@@ -184,7 +242,7 @@ describe('quotes and contracts', () => {
     await irPara(driver, `/contratos/${criado.corpo.id}/imprimir`, '.folha')
     const arquivo = await imprimir(driver, sessao.host.saida, 'contrato-longo')
     const { paginas } = infoPdf(arquivo)
-    assert.equal(paginas, 6)
+    assert.equal(paginas, 5)
     const texto = textoPdf(arquivo)
     assert.ok(texto.includes('250. As partes combinam'), 'o fim do texto não foi impresso')
     // Every page keeps a blank band of about 1 cm at the top and at the bottom (20 dpi: 8 rows).

@@ -84,6 +84,9 @@ describe('sessions and their photos', () => {
     assert.match(venda, /Pacote — Essencial: 20 fotos por R\$\s800,50, extra R\$\s25,00/)
     await clicarBotao(driver, 'Criar ensaio', 'dialogo')
     await esperarSemDialogo(driver)
+    // The new session opens at once; its card is then on the list.
+    await driver.wait(async () => /\/ensaios\/\d+$/.test(await driver.getCurrentUrl()), 10000, 'o ensaio criado não abriu')
+    await irPara(driver, '/ensaios', '[data-ensaio-id]')
     const cartao = await esperarTexto(driver, '[data-ensaio-id]', (t) => t.includes('Newborn da Helena'), 'o ensaio não apareceu')
     assert.match(cartao, /Rascunho.*Newborn da Helena.*Ensaio Studio · Pacote.*20 fotos · R\$\s800,50 · extra R\$\s25,00/)
   })

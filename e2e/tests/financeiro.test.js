@@ -64,7 +64,7 @@ describe('finance', () => {
     ])
     await driver.navigate().refresh()
     await esperarLinhas(driver, (lista) => lista.length === 2, 'os lançamentos automáticos não apareceram')
-    assert.match(await textoDe(driver, '[data-teste="cartao-atrasados"]'), /R\$\s200,00\s*1 a receber vencido · cobrar/)
+    assert.match(await textoDe(driver, '[data-teste="cartao-atrasado"]'), /R\$\s200,00\s*1 a receber vencido · cobrar/)
 
     await clicarBotao(driver, 'Receber')
     await digitar(driver, '#ln-descricao', 'Ensaio gestante')
@@ -101,7 +101,8 @@ describe('finance', () => {
     const depois = await linhas(driver)
     assert.ok(depois.some((l) => /Ensaio gestante.*\+ R\$\s1\.000,00.*Pago/.test(l)), depois.join('\n'))
     assert.ok(depois.some((l) => /Ensaio gestante.*\+ R\$\s500,50.*Pendente/.test(l)), depois.join('\n'))
-    assert.match(await textoDe(driver, '[data-teste="cartao-a-receber"]'), /R\$\s950,50\s*R\$\s1\.085,50 já recebido/)
+    assert.match(await textoDe(driver, '[data-teste="cartao-a_receber"]'), /R\$\s950,50/)
+    assert.match(await textoDe(driver, '[data-teste="cartao-recebido"]'), /R\$\s1\.085,50/)
     // The window repaints a moment after the dialog leaves the page.
     await driver.sleep(1500)
     await capturarTela(driver, 'financeiro--mes')
@@ -120,7 +121,7 @@ describe('finance', () => {
     await clicarBotao(driver, 'Cancelado')
     await esperarLinhas(driver, (lista) => lista.length === 1 && lista[0].includes('Contrato #0003'), 'o filtro Cancelado não a mostrou')
     await clicarBotao(driver, 'Tudo')
-    assert.match(await textoDe(driver, '[data-teste="rodape-livro"]'), /^3 lançamentos\s*R\$\s1\.586,00$/)
+    assert.match(await textoDe(driver, '[data-teste="rodape-livro"]'), /^3 lançamentos · Soma dos listados: a receber − a pagar\s*R\$\s1\.586,00$/)
   })
 
   test('goes back from January to December of the year before', async () => {
@@ -162,5 +163,42 @@ describe('finance', () => {
     assert.equal((await driver.findElements(By.css('svg [data-barra="receita"]'))).length, 1)
     await driver.sleep(400)
     await capturarTela(driver, 'financeiro--relatorio')
+  })
+
+  // Paid today for a due date two months ahead: this month's cash, so this month lists it and "Recebido no
+  // mês" shows the row its figure sums; a payment dated tomorrow is refused on the page.
+  test('a payment made this month for a later month is listed in this month, under the card that sums it', async () => {
+    const { driver } = sessao
+    await irPara(driver, '/financeiro', '#fin-receber')
+    const adiante = new Date(hoje.getFullYear(), hoje.getMonth() + 2, 10)
+    const amanha = new Date(hoje.getFullYear(), hoje.getMonth(), hoje.getDate() + 1)
+    const br = (data) => isoDe(data).split('-').reverse().join('/')
+    await clicarBotao(driver, 'Receber')
+    await digitar(driver, '#ln-descricao', 'Parcela 3/3 · Noivos')
+    await digitar(driver, '#ln-valor', '233,34')
+    await digitar(driver, '#ln-vencimento', br(adiante))
+    await clicarBotao(driver, 'Lançar', 'dialogo')
+    await esperarSemDialogo(driver)
+    for (let i = 0; i < 2; i += 1) await driver.findElement(By.css('#fin-mes-seguinte')).click()
+    await esperarLinhas(driver, (lista) => lista.some((l) => l.includes('Parcela 3/3 · Noivos')), 'a parcela não apareceu no mês dela')
+
+    await clicarAcao(driver, 'Parcela 3/3 · Noivos', 'pagar')
+    await digitar(driver, '#pg-data', br(amanha))
+    await clicarBotao(driver, 'Confirmar', 'dialogo')
+    await driver.wait(async () => (await textoDe(driver, '[role="dialog"]')).includes('A data do pagamento não pode ser depois de hoje'), 10000)
+    await digitar(driver, '#pg-data', br(hoje))
+    await clicarBotao(driver, 'Confirmar', 'dialogo')
+    await esperarSemDialogo(driver)
+
+    for (let i = 0; i < 2; i += 1) await driver.findElement(By.css('#fin-mes-anterior')).click()
+    await esperarLinhas(driver, (lista) => lista.some((l) => /Parcela 3\/3 · Noivos.*pago neste mês, vence em outro/.test(l)),
+      'o pagamento feito neste mês não apareceu neste mês')
+    assert.match(await textoDe(driver, '[data-teste="cartao-recebido"]'), /R\$\s1\.318,84/)
+    await driver.findElement(By.css('[data-teste="cartao-recebido"]')).click()
+    await esperarLinhas(driver, (lista) => lista.length === 3, 'o cartão não listou os recebimentos do mês')
+    assert.match(await textoDe(driver, '[data-teste="rodape-livro"]'),
+      /^3 lançamentos · Soma: recebimentos com data de pagamento no mês\s*R\$\s1\.318,84$/)
+    await driver.sleep(400)
+    await capturarTela(driver, 'financeiro--recebido-no-mes')
   })
 })

@@ -1,27 +1,29 @@
-// The host on its own: embedded pages, the api_request bridge (against a stand-in backend on 8001), the
+// The host on its own: embedded pages, the api_request bridge (against a stand-in backend on its port), the
 // page's confirm, the asset protocol's folder rule, and a start without backend/.
 import { test, after } from 'node:test'
 import assert from 'node:assert/strict'
 import { mkdirSync, symlinkSync, writeFileSync } from 'node:fs'
 import { join } from 'node:path'
 import { usarHost } from '../lib/sessao.js'
-import { By, ORIGEM, esperarPagina, invocarNaPagina } from '../lib/host.js'
+import { By, ORIGEM, esperarPagina, invocarNaPagina, portaLivre } from '../lib/host.js'
 import { criarAppTemporario } from '../lib/app-temporario.js'
 import { iniciarBackendDeTeste } from '../lib/backend-teste.js'
 import { pngSolido } from '../lib/imagens.js'
 import { responderDialogos } from '../lib/dialogos.js'
 
 const app = criarAppTemporario()
+const portaBackend = await portaLivre()
 let backend
 const sessao = usarHost({
   executavel: app.executavel,
+  ambiente: { ESTUDIX_PORTA: String(portaBackend) },
   aoIniciar: async () => {
     backend = await iniciarBackendDeTeste({
       'GET /health': { json: { status: 'ok' } },
       'GET /clientes/99': { status: 404, json: { detail: 'Cliente não encontrado', codigo: 'nao_encontrado' } },
       'GET /texto': { texto: 'isto não é JSON' },
       'POST /ecoar': { status: 201, json: { z: 1, a: { y: 2, b: 3 } } },
-    })
+    }, portaBackend)
   },
 })
 after(async () => {
@@ -127,7 +129,7 @@ test('an image below the data folder shows; the same image elsewhere does not', 
   assert.deepEqual(resultado, [64, 'erro', 'erro', 'erro', 'erro'])
 })
 
-test('with nothing listening on 8001, api_request fails after about 20 s of retries', async () => {
+test('with nothing listening on the backend port, api_request fails after about 20 s of retries', async () => {
   await backend.parar()
   const inicio = Date.now()
   const resultado = await apiRequest({ method: 'GET', path: '/health' })

@@ -224,7 +224,7 @@ describe('start page', () => {
       ['orcamentos', '1 orçamento expira em 7 dias vale um follow-up'],
       ['entrega', '1 ensaio aguardando entrega o cliente já escolheu as fotos'],
       ['marca', "1 ensaio com fotos sem marca d'água"],
-      ['confirmar', '2 sessões aguardando confirmação'],
+      ['confirmar', '1 sessão aguardando confirmação'],
     ])
     assert.match(await textoDe('[data-secao="pendencias"]'), /^Precisa de atenção 7 itens/)
     const proximos = await textoDe('[data-secao="proximos"]')
@@ -254,12 +254,13 @@ describe('start page', () => {
     await irPara(driverDe(), '/agenda', '[data-teste="cartao-hoje"]')
     assert.equal((await cartao('Hoje')).valor, inicio.hoje.valor)
     assert.equal((await cartao('Sem fechar')).valor, contagem('sem-fechar'))
-    assert.equal((await cartao('Aguardando confirmação')).valor, contagem('confirmar'))
+    // The agenda's card counts every kind of appointment (the pending briefing too); the start page, sessions only.
+    assert.equal(Number((await cartao('Aguardando confirmação')).valor), Number(contagem('confirmar')) + 1)
 
-    await irPara(driverDe(), '/financeiro', '[data-teste="cartao-a-receber"]')
+    await irPara(driverDe(), '/financeiro', '[data-teste="cartao-a_receber"]')
     const receber = await cartao('A receber no mês')
     assert.equal(receber.valor, inicio.receber.valor)
-    assert.equal(receber.detalhe, `${inicio.receber.detalhe.replace(/^recebido /, '')} já recebido`)
+    assert.equal((await cartao('Recebido no mês')).valor, inicio.receber.detalhe.replace(/^recebido /, ''))
     const atrasados = await cartao('Atrasados')
     assert.equal(atrasados.valor, inicio.atrasado.valor)
     assert.equal(atrasados.detalhe, '3 a receber vencidos · cobrar')
@@ -306,7 +307,7 @@ describe('start page', () => {
   // Last: it stops this session's backend, which the host never restarts.
   test('a failed load shows the danger alert with "tentar de novo"', async () => {
     const driver = driverDe()
-    const porta = execFileSync('ss', ['-ltnpH', 'sport = :8001'], { encoding: 'utf8' })
+    const porta = execFileSync('ss', ['-ltnpH', `sport = :${sessao.portaBackend}`], { encoding: 'utf8' })
     const pid = Number(porta.match(/pid=(\d+)/)?.[1])
     // Only the backend this session's host started: it carries the session's data folder.
     assert.ok(readFileSync(`/proc/${pid}/environ`, 'latin1').split('\0').includes(`XDG_DATA_HOME=${sessao.dados}`))

@@ -54,21 +54,21 @@ describe('watermark presets and batch processing', () => {
   test('creates a text preset and a logo preset', async () => {
     const { driver } = sessao
     await irPara(driver, '/configuracoes?aba=marca', '#pr-novo')
-    await clicarBotao(driver, 'Novo preset')
+    await clicarBotao(driver, 'Novo modelo')
     await digitar(driver, '#pr-nome', 'Padrão')
     await digitar(driver, '#pr-texto', '© Estúdio Luz')
     await capturarTela(driver, 'processamento--dialogo-preset')
-    await clicarBotao(driver, 'Criar preset', 'dialogo')
+    await clicarBotao(driver, 'Criar modelo', 'dialogo')
     await esperarSemDialogo(driver)
 
-    await clicarBotao(driver, 'Novo preset')
+    await clicarBotao(driver, 'Novo modelo')
     await digitar(driver, '#pr-nome', 'Logo dourado')
     await clicarBotao(driver, 'Logo', 'dialogo')
     responderDialogos(logo)
     await (await esperarElemento(driver, '#pr-escolher-logo')).click()
     await driver.wait(async () => (await texto(driver, '[role="dialog"]')).includes('logo.png'), 10000, 'o logo não foi escolhido')
     await (await driver.findElement(By.css('[data-posicao="superior-esquerda"]'))).click()
-    await clicarBotao(driver, 'Criar preset', 'dialogo')
+    await clicarBotao(driver, 'Criar modelo', 'dialogo')
     await esperarSemDialogo(driver)
 
     await driver.wait(async () => (await driver.findElements(By.css('[data-preset-id]'))).length === 2, 10000)

@@ -5,7 +5,7 @@
 #include <optional>
 
 using estudix::ponte::endereco_do_backend;
-using estudix::ponte::kBackendUrl;
+constexpr std::string_view kBackendUrl = "http://127.0.0.1:8001";
 
 namespace {
 

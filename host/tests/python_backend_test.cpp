@@ -1,5 +1,10 @@
 #include "backend/python_backend.h"
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include "backend/porta.h"
+
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <unistd.h>
@@ -23,6 +28,31 @@ TEST(CaminhoEscapado, QuotesAndDoublesBackslashesAsTheNotFoundLineShowsThem) {
       {"/fotos/São João", "\"/fotos/São João\""},
   };
   for (const auto& [caminho, escapado] : casos) EXPECT_EQ(caminho_escapado(caminho), escapado);
+}
+
+TEST(PortaDoBackend, ConfiguredPortWhenValidElseAFreeOne) {
+  for (const auto& [texto, esperado] : std::vector<std::pair<std::string, std::optional<int>>>{
+           {"8001", 8001}, {"65535", 65535}, {"1", 1}, {"", std::nullopt}, {"0", std::nullopt},
+           {"65536", std::nullopt}, {"-5", std::nullopt}, {"80a", std::nullopt}, {" 80", std::nullopt}})
+    EXPECT_EQ(ler_porta(texto), esperado) << texto;
+
+  std::ostringstream erros;
+  ::setenv("ESTUDIX_PORTA", "8123", 1);
+  EXPECT_EQ(escolher_porta(erros), 8123);
+  ::setenv("ESTUDIX_PORTA", "oito", 1);
+  const int livre = escolher_porta(erros);
+  ::unsetenv("ESTUDIX_PORTA");
+  EXPECT_GT(livre, 0);
+  EXPECT_NE(erros.str().find("ESTUDIX_PORTA inválida (oito)"), std::string::npos) << erros.str();
+  // A free port is one nothing listens on: binding it succeeds.
+  const int soquete = ::socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in endereco{};
+  endereco.sin_family = AF_INET;
+  endereco.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  endereco.sin_port = htons(static_cast<uint16_t>(livre));
+  EXPECT_EQ(::bind(soquete, reinterpret_cast<sockaddr*>(&endereco), sizeof endereco), 0);
+  ::close(soquete);
+  EXPECT_EQ(endereco_local(livre), "http://127.0.0.1:" + std::to_string(livre));
 }
 
 class PythonBackendTest : public testing::Test {
@@ -58,7 +88,7 @@ class PythonBackendTest : public testing::Test {
 TEST_F(PythonBackendTest, MissingProgramWritesOnlyTheNotFoundLine) {
   fs::remove_all(app_ / "backend");
   std::ostringstream erros;
-  start_backend(holder_, app_, erros);
+  start_backend(holder_, app_, 8123, erros);
   EXPECT_EQ(erros.str(), "Backend empacotado não encontrado em " +
                              caminho_escapado(app_ / "backend" / kNomeProgramaBackend) + "\n");
   EXPECT_FALSE(holder_.retirar());
@@ -68,39 +98,42 @@ TEST_F(PythonBackendTest, MissingProgramWritesOnlyTheNotFoundLine) {
 TEST_F(PythonBackendTest, UnstartableProgramReportsTheSystemError) {
   escrever_backend("#!/bin/sh\n", fs::perms::owner_read | fs::perms::owner_write);
   std::ostringstream erros;
-  start_backend(holder_, app_, erros);
+  start_backend(holder_, app_, 8123, erros);
   EXPECT_EQ(erros.str(), "Falha ao iniciar o backend empacotado: Permission denied (os error 13)\n");
   EXPECT_FALSE(holder_.retirar());
 }
 
 TEST_F(PythonBackendTest, NoResourceFolderStartsNothingAndSaysNothing) {
   std::ostringstream erros;
-  start_backend(holder_, std::nullopt, erros);
+  start_backend(holder_, std::nullopt, 8123, erros);
   EXPECT_TRUE(erros.str().empty());
   EXPECT_FALSE(holder_.retirar());
 }
 
-TEST_F(PythonBackendTest, RunsInItsFolderWithoutArgumentsAndStopKillsItsChildrenToo) {
+TEST_F(PythonBackendTest, RunsInItsFolderWithTheChosenPortAndStopKillsItsChildrenToo) {
   // The fake backend records where and how it ran, starts a child and waits.
   escrever_backend(
       "#!/bin/sh\n"
       "sleep 300 &\n"
-      "echo \"$(pwd)|$#|$ESTUDIX_TESTE_AMBIENTE|$!\" > ../rodou.txt\n"
+      "echo \"$(pwd)|$#|$ESTUDIX_TESTE_AMBIENTE|$ESTUDIX_PORTA|$!\" > ../rodou.txt\n"
       "wait\n");
   ::setenv("ESTUDIX_TESTE_AMBIENTE", "herdado", 1);
+  ::setenv("ESTUDIX_PORTA", "9999", 1);  // the host's own value is replaced by the port it chose
   std::ostringstream erros;
-  start_backend(holder_, app_, erros);
+  start_backend(holder_, app_, 8123, erros);
   EXPECT_TRUE(erros.str().empty()) << erros.str();
 
   const auto linha = ler(app_ / "rodou.txt");
   std::vector<std::string> campos;
   std::stringstream partes(linha);
   for (std::string campo; std::getline(partes, campo, '|');) campos.push_back(campo);
-  ASSERT_EQ(campos.size(), 4u) << linha;
+  ::unsetenv("ESTUDIX_PORTA");
+  ASSERT_EQ(campos.size(), 5u) << linha;
   EXPECT_EQ(fs::path(campos[0]), fs::canonical(app_ / "backend"));
   EXPECT_EQ(campos[1], "0");
   EXPECT_EQ(campos[2], "herdado");
-  const pid_t filho = std::stoi(campos[3]);
+  EXPECT_EQ(campos[3], "8123");
+  const pid_t filho = std::stoi(campos[4]);
   ASSERT_TRUE(processo_vivo(filho));
 
   stop_backend(holder_);
@@ -120,7 +153,7 @@ TEST_F(PythonBackendTest, RunsInItsFolderWithoutArgumentsAndStopKillsItsChildren
 TEST_F(PythonBackendTest, StopAfterTheBackendEndedByItselfIsQuiet) {
   escrever_backend("#!/bin/sh\nexit 3\n");
   std::ostringstream erros;
-  start_backend(holder_, app_, erros);
+  start_backend(holder_, app_, 8123, erros);
   std::this_thread::sleep_for(std::chrono::milliseconds(200));
   stop_backend(holder_);
   EXPECT_FALSE(holder_.retirar());

@@ -131,7 +131,7 @@ void exportar(const Contexto& ctx, const httplib::Request& req, httplib::Respons
     http::recusar("Pasta não encontrada: escolha uma pasta existente.", "pasta_invalida");
 
   const auto agendamentos = ctx.estudio.ler([&](banco::Conexao& c) { return agenda::listarAgendamentos(c, de, ate); });
-  const std::string texto = agenda::calendarioIcs(agendamentos, agenda::zonaDaMaquina());
+  const std::string texto = agenda::calendarioIcs(agendamentos, agenda::kZonaDoEstudio);
   const fs::path arquivo =
       arquivoLivre(pasta, "agenda-" + de.textoData() + "-a-" + agenda::inicioDoDia(ate, -1).textoData());
   // Written beside and renamed into place, so a failure never leaves half a calendar under the final name.

@@ -176,6 +176,8 @@ ResumoAgenda resumir(banco::Conexao& conexao, const DataHoraLocal& agora) {
   }
   resumo.aguardandoConfirmacao = contar(
       conexao, "SELECT count(*) FROM agendamentos WHERE status = 'pendente' AND inicio >= ?", hoje);
+  resumo.sessoesAguardandoConfirmacao = contar(
+      conexao, "SELECT count(*) FROM agendamentos WHERE tipo = 'sessao' AND status = 'pendente' AND inicio >= ?", hoje);
   resumo.semFechar =
       contar(conexao,
              "SELECT count(*) FROM agendamentos WHERE tipo = 'sessao' AND status = 'confirmado' AND fim <= ?",

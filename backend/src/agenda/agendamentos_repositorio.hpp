@@ -42,6 +42,7 @@ struct ResumoAgenda {
   int semana = 0;
   std::vector<std::pair<std::string, int>> semanaPorTipo;  // in kTipos order, kinds with none left out
   int aguardandoConfirmacao = 0;
+  int sessoesAguardandoConfirmacao = 0;  // the same, photo sessions only (the start page's figure)
   int semFechar = 0;
 };
 

@@ -2,9 +2,7 @@
 
 #include <libical/ical.h>
 
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
+#include <algorithm>
 #include <memory>
 #include <mutex>
 
@@ -15,19 +13,10 @@ namespace estudix::agenda {
 
 namespace {
 
-namespace fs = std::filesystem;
-
 struct LiberaComponente {
   void operator()(icalcomponent* componente) const { icalcomponent_free(componente); }
 };
 using Componente = std::unique_ptr<icalcomponent, LiberaComponente>;
-
-std::string semPrefixoZoneinfo(std::string nome) {
-  if (!nome.empty() && nome.front() == ':') nome.erase(0, 1);
-  const auto posicao = nome.find("zoneinfo/");
-  if (posicao != std::string::npos) nome.erase(0, posicao + 9);
-  return nome;
-}
 
 // libical's own zone table is shared by the whole process and not thread-safe.
 std::mutex& travaZonas() {
@@ -37,14 +26,6 @@ std::mutex& travaZonas() {
 
 icaltimezone* zonaDoLibical(const std::string& nome) {
   return nome.empty() ? nullptr : icaltimezone_get_builtin_timezone(nome.c_str());
-}
-
-// The zone's VTIMEZONE under its plain name: phone calendars recognise `America/Sao_Paulo`, not libical's
-// own prefixed TZID.
-icalcomponent* definicaoDaZona(icaltimezone* zona, const std::string& nome) {
-  icalcomponent* definicao = icalcomponent_new_clone(icaltimezone_get_component(zona));
-  icalproperty_set_tzid(icalcomponent_get_first_property(definicao, ICAL_TZID_PROPERTY), nome.c_str());
-  return definicao;
 }
 
 // A floating time (no zone in the value); the TZID parameter ties it to the calendar's VTIMEZONE.
@@ -58,6 +39,22 @@ icaltimetype horaLocal(const std::string& texto) {
   hora.minute = momento.minuto;
   hora.is_date = 0;
   return hora;
+}
+
+// The zone's VTIMEZONE under its plain name (phone calendars recognise `America/Sao_Paulo`, not libical's own
+// prefixed TZID), with only the rules in force from a day before `inicio` to a day after `fim`: the full
+// history runs from 1914 to 2037 and the calendar needs none of it.
+icalcomponent* definicaoDaZona(icaltimezone* zona, const std::string& nome, const std::string& inicio,
+                               const std::string& fim) {
+  icalcomponent* definicao = icalcomponent_new_clone(icaltimezone_get_component(zona));
+  icalproperty_set_tzid(icalcomponent_get_first_property(definicao, ICAL_TZID_PROPERTY), nome.c_str());
+  // Local wall times read as UTC are off by hours at most: the day's margin covers it.
+  icaltimetype de = horaLocal(inicio), ate = horaLocal(fim);
+  icaltime_adjust(&de, -1, 0, 0, 0);
+  icaltime_adjust(&ate, 1, 0, 0, 0);
+  de.zone = ate.zone = icaltimezone_get_utc_timezone();
+  icaltimezone_truncate_vtimezone(definicao, de, ate, 0);
+  return definicao;
 }
 
 icalproperty* comZona(icalproperty* propriedade, const std::string& zona) {
@@ -96,17 +93,6 @@ icalcomponent* evento(const Agendamento& a, const std::string& zona, const icalt
 
 }  // namespace
 
-std::string zonaDaMaquina() {
-  if (const char* tz = std::getenv("TZ"); tz && *tz) return semPrefixoZoneinfo(tz);
-  if (std::ifstream arquivo("/etc/timezone"); arquivo) {
-    std::string nome;
-    if (std::getline(arquivo, nome) && !nome.empty()) return nome;
-  }
-  std::error_code erro;
-  const auto destino = fs::read_symlink("/etc/localtime", erro);
-  return erro ? std::string() : semPrefixoZoneinfo(destino.string());
-}
-
 std::string calendarioIcs(const std::vector<Agendamento>& agendamentos, const std::string& nomeZona) {
   std::lock_guard trava(travaZonas());
   icaltimezone* zona = zonaDoLibical(nomeZona);
@@ -116,7 +102,14 @@ std::string calendarioIcs(const std::vector<Agendamento>& agendamentos, const st
   icalcomponent_add_property(calendario.get(), icalproperty_new_version("2.0"));
   icalcomponent_add_property(calendario.get(), icalproperty_new_prodid("-//Estudix//Agenda//PT-BR"));
   icalcomponent_add_property(calendario.get(), icalproperty_new_method(ICAL_METHOD_PUBLISH));
-  if (zona) icalcomponent_add_component(calendario.get(), definicaoDaZona(zona, nomeZona));
+  if (zona && !agendamentos.empty()) {
+    std::string inicio = agendamentos.front().inicio, fim = agendamentos.front().fim;
+    for (const Agendamento& a : agendamentos) {
+      inicio = std::min(inicio, a.inicio);
+      fim = std::max(fim, a.fim);
+    }
+    icalcomponent_add_component(calendario.get(), definicaoDaZona(zona, nomeZona, inicio, fim));
+  }
 
   const icaltimetype carimbo =
       icaltime_from_timet_with_zone(static_cast<time_t>(segundosDesdeEpoca()), 0, icaltimezone_get_utc_timezone());

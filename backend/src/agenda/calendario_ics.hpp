@@ -1,7 +1,7 @@
 #pragma once
 // The agenda as an iCalendar file (RFC 5545) that a phone's calendar imports: one event per appointment,
-// with its local times tied to the machine's time zone (TZID plus that zone's VTIMEZONE), so the phone
-// shows them at the same hour even when it is set to another zone.
+// with its local times tied to the studio's time zone (TZID plus that zone's VTIMEZONE, cut to the rules the
+// exported range needs), so the phone shows them at the same hour even when it is set to another zone.
 #include <string>
 #include <vector>
 
@@ -9,9 +9,11 @@
 
 namespace estudix::agenda {
 
-// The machine's time-zone name (`America/Sao_Paulo`), from TZ, /etc/timezone or /etc/localtime; empty when
-// it cannot be told, and the times are then written as floating local times.
-std::string zonaDaMaquina();
+// The studio's time zone. The agenda's times are the studio's wall-clock times whatever the computer is set
+// to (a machine on UTC must not shift them), and the studio has no zone setting yet: São Paulo's.
+inline constexpr const char* kZonaDoEstudio = "America/Sao_Paulo";
+
+// `zona` unknown to the zone table: the times are written as floating local times.
 
 std::string calendarioIcs(const std::vector<Agendamento>& agendamentos, const std::string& zona);
 

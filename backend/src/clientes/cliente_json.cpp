@@ -29,12 +29,14 @@ std::optional<std::string> digitosOpcionais(const Json& corpo, std::string_view 
   return digitos.empty() ? *texto : digitos;
 }
 
-// A CNPJ's digits and letters upper-cased; like digitosOpcionais, a text with none is kept for validation.
-std::optional<std::string> documentoOpcional(const Json& corpo, std::string_view campo) {
+// A valid document is stored bare (a CPF's digits, a CNPJ's digits and letters upper-cased); anything else is
+// kept as sent so that validation refuses it: stray characters are never dropped to make a number fit.
+std::optional<std::string> documentoOpcional(const Json& corpo, std::string_view campo,
+                                             bool (*valido)(std::string_view),
+                                             std::string (*semMascara)(std::string_view)) {
   const auto texto = textoOpcional(corpo, campo, kCurto);
   if (!texto) return std::nullopt;
-  std::string documento = documentoSemMascara(*texto);
-  return documento.empty() ? *texto : documento;
+  return valido(*texto) ? semMascara(*texto) : *texto;
 }
 
 std::string maiusculas(std::string texto) {
@@ -54,7 +56,7 @@ std::optional<DadosPf> lerPf(const Json& corpo) {
   const Json* pf = objetoOpcional(corpo, "pf");
   if (!pf) return std::nullopt;
   return DadosPf{
-      .cpf = digitosOpcionais(*pf, "cpf").value_or(""),
+      .cpf = documentoOpcional(*pf, "cpf", cpfValido, apenasDigitos).value_or(""),
       .rg = textoOpcional(*pf, "rg", kCurto),
       .data_nascimento = textoOpcional(*pf, "data_nascimento", kCurto),
   };
@@ -64,7 +66,7 @@ std::optional<DadosPj> lerPj(const Json& corpo) {
   const Json* pj = objetoOpcional(corpo, "pj");
   if (!pj) return std::nullopt;
   return DadosPj{
-      .cnpj = documentoOpcional(*pj, "cnpj").value_or(""),
+      .cnpj = documentoOpcional(*pj, "cnpj", cnpjValido, documentoSemMascara).value_or(""),
       .razao_social = textoOpcional(*pj, "razao_social", kMedio).value_or(""),
       .inscricao_estadual = textoOpcional(*pj, "inscricao_estadual", kCurto),
       .contato_nome = textoOpcional(*pj, "contato_nome", kMedio),

@@ -38,6 +38,31 @@ bool documentoValido(const std::string& digitos, std::span<const int> pesosSegun
          digitoVerificador(digitos, pesosSegundo) == digitos[tamanho - 1] - '0';
 }
 
+// Blanks around the whole are a paste's leftovers; anything else out of place means a wrong number.
+std::string_view aparado(std::string_view texto) {
+  const auto inicio = texto.find_first_not_of(" \t\r\n");
+  if (inicio == std::string_view::npos) return {};
+  return texto.substr(inicio, texto.find_last_not_of(" \t\r\n") - inicio + 1);
+}
+
+// `modelo`: '#' a digit, 'A' a letter (any case) or digit, anything else itself. The bare form is the model
+// without its punctuation.
+bool temForma(std::string_view texto, std::string_view modelo) {
+  if (texto.size() != modelo.size()) return false;
+  for (std::size_t i = 0; i < texto.size(); ++i) {
+    const char c = static_cast<char>(std::toupper(static_cast<unsigned char>(texto[i])));
+    if (modelo[i] == '#' ? !digito(c) : modelo[i] == 'A' ? !letraOuDigito(c) : c != modelo[i]) return false;
+  }
+  return true;
+}
+
+bool temFormaOuMascara(std::string_view texto, std::string_view mascara) {
+  std::string semPontuacao;
+  for (const char c : mascara)
+    if (c == '#' || c == 'A') semPontuacao.push_back(c);
+  return temForma(texto, semPontuacao) || temForma(texto, mascara);
+}
+
 constexpr std::array<int, 13> kPesosCnpj{6, 5, 4, 3, 2, 9, 8, 7, 6, 5, 4, 3, 2};
 
 }  // namespace
@@ -61,7 +86,9 @@ std::string documentoSemMascara(std::string_view texto) {
 bool cpfValido(std::string_view texto) { return estudix::cpfValido(texto); }
 
 bool cnpjValido(std::string_view texto) {
-  return documentoValido(documentoSemMascara(texto), kPesosCnpj, letraOuDigito);
+  texto = aparado(texto);
+  return temFormaOuMascara(texto, "AA.AAA.AAA/AAAA-##") &&
+         documentoValido(documentoSemMascara(texto), kPesosCnpj, letraOuDigito);
 }
 
 }  // namespace estudix::clientes

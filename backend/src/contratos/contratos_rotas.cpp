@@ -231,8 +231,10 @@ void atualizarModelo(const Contexto& ctx, const httplib::Request& req, httplib::
     Modelo modelo = modeloExistente(c, id);
     const bool eraPadrao = modelo.padrao;
     contratos::lerCorpoModelo(modelo, corpo, true);
-    // The default moves by marking another one; unmarking would leave contracts without a default.
-    if (eraPadrao) modelo.padrao = true;
+    // The default moves by marking another one; unmarking would leave contracts without a default, so it is
+    // refused with the reason rather than silently kept.
+    if (eraPadrao && !modelo.padrao)
+      throw http::ErroHttp(409, "Este é o modelo padrão. Para trocar, marque outro modelo como padrão.", "modelo_padrao");
     contratos::gravarModelo(c, modelo);
     return modelo;
   })));

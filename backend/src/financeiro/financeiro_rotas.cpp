@@ -59,6 +59,14 @@ void validarCliente(banco::Conexao& conexao, const Lancamento& lancamento) {
   if (!comando.proximaLinha()) http::recusar("Cliente não encontrado.", "cliente_invalido");
 }
 
+// Cash is booked when it moves: a payment dated ahead would stay out of every total until that day.
+std::string dataDoPagamento(const std::optional<std::string>& informada) {
+  const std::string hoje = hojeIsoLocal();
+  const std::string data = informada.value_or(hoje);
+  if (data > hoje) http::recusar("A data do pagamento não pode ser depois de hoje.", "pagamento_no_futuro");
+  return data;
+}
+
 void responderLancamento(httplib::Response& res, const Lancamento& lancamento, int status = 200) {
   http::responderJson(res, financeiro::paraJson(lancamento, hojeIsoLocal()), status);
 }
@@ -80,8 +88,7 @@ void mudarLancamento(const Contexto& ctx, const httplib::Request& req, httplib::
 void listar(const Contexto& ctx, const httplib::Request& req, httplib::Response& res) {
   const auto mes = http::mesDaConsulta(req);
   const auto lista = ctx.estudio.ler([&](banco::Conexao& c) {
-    return financeiro::lancamentosComVencimentoEntre(c, primeiroDiaDoMes(mes.ano, mes.mes),
-                                                     primeiroDiaDoMes(mes.ano, mes.mes + 1));
+    return financeiro::lancamentosDoPeriodo(c, primeiroDiaDoMes(mes.ano, mes.mes), primeiroDiaDoMes(mes.ano, mes.mes + 1));
   });
   const std::string hoje = hojeIsoLocal();
   Json corpo = Json::array();
@@ -103,10 +110,8 @@ void criar(const Contexto& ctx, const httplib::Request& req, httplib::Response& 
   auto novo = financeiro::lerNovoLancamento(http::lerObjetoJson(req));
   Lancamento& lancamento = novo.lancamento;
   if (novo.pago) {
-    const std::string hoje = hojeIsoLocal();
     lancamento.status = "pago";
-    // Marked paid while typing it in: paid on its due date, or today if that is still ahead.
-    lancamento.pagoEm = std::min(lancamento.vencimento, hoje);
+    lancamento.pagoEm = dataDoPagamento(novo.pagoEm);
     lancamento.formaPagamento = novo.formaPagamento;
   }
   const Lancamento criado = ctx.estudio.transacao([&](banco::Conexao& c) {
@@ -133,7 +138,7 @@ void atualizar(const Contexto& ctx, const httplib::Request& req, httplib::Respon
 void pagar(const Contexto& ctx, const httplib::Request& req, httplib::Response& res) {
   const Json corpo = http::lerObjetoJson(req);
   const std::string forma = financeiro::lerFormaPagamento(corpo, "forma_pagamento");
-  const std::string pagoEm = http::dataOpcional(corpo, "pago_em").value_or(hojeIsoLocal());
+  const std::string pagoEm = dataDoPagamento(http::dataOpcional(corpo, "pago_em"));
   const bool comValor = corpo.contains("valor") && !corpo.at("valor").is_null();
   const std::int64_t valorPago = comValor ? financeiro::lerValor(corpo) : 0;
 

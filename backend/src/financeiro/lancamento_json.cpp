@@ -70,7 +70,10 @@ NovoLancamento lerNovoLancamento(const Json& corpo) {
   l.vencimento = http::dataObrigatoria(corpo, "vencimento");
   aplicarAlteracao(l, corpo);
   if (http::presente(corpo, "pago") && !corpo.at("pago").is_null()) novo.pago = http::booleano(corpo, "pago");
-  if (novo.pago) novo.formaPagamento = lerFormaPagamento(corpo, "forma_pagamento");
+  if (novo.pago) {
+    novo.formaPagamento = lerFormaPagamento(corpo, "forma_pagamento");
+    novo.pagoEm = http::dataOpcional(corpo, "pago_em");
+  }
   return novo;
 }
 

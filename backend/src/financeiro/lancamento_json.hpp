@@ -13,11 +13,12 @@
 
 namespace estudix::financeiro {
 
-// POST /financeiro/: the entry and, when `pago` is true, the method it was paid with.
+// POST /financeiro/: the entry and, when `pago` is true, the method and the day it was paid (today if absent).
 struct NovoLancamento {
   Lancamento lancamento;
   bool pago = false;
   std::optional<std::string> formaPagamento;
+  std::optional<std::string> pagoEm;
 };
 NovoLancamento lerNovoLancamento(const http::Json& corpo);
 

@@ -54,10 +54,14 @@ std::optional<Lancamento> primeiro(banco::Comando& comando) {
 
 }  // namespace
 
-std::vector<Lancamento> lancamentosComVencimentoEntre(banco::Conexao& conexao, std::string_view inicio,
-                                                      std::string_view fim) {
+std::vector<Lancamento> lancamentosDoPeriodo(banco::Conexao& conexao, std::string_view inicio, std::string_view fim) {
+  // Two index ranges, each row once: due in the period, and paid in it but due elsewhere.
   auto comando = conexao.preparar(std::string(kSelecao) +
-                                  "WHERE l.vencimento >= ? AND l.vencimento < ? ORDER BY l.vencimento, l.id");
+                                  "WHERE l.vencimento >= ?1 AND l.vencimento < ?2"
+                                  " UNION ALL " + std::string(kSelecao) +
+                                  "WHERE l.status = 'pago' AND l.pago_em >= ?1 AND l.pago_em < ?2"
+                                  " AND NOT (l.vencimento >= ?1 AND l.vencimento < ?2)"
+                                  " ORDER BY 5, 1");
   comando.com(inicio, fim);
   std::vector<Lancamento> lista;
   while (comando.proximaLinha()) lista.push_back(lerLancamento(comando));

@@ -10,9 +10,9 @@
 
 namespace estudix::financeiro {
 
-// The entries due in [inicio, fim) (ISO dates), by due date, with their category's and client's names.
-std::vector<Lancamento> lancamentosComVencimentoEntre(banco::Conexao& conexao, std::string_view inicio,
-                                                      std::string_view fim);
+// The entries of a period [inicio, fim) (ISO dates): those due in it and those paid in it (what makes its cash),
+// by due date, with their category's and client's names.
+std::vector<Lancamento> lancamentosDoPeriodo(banco::Conexao& conexao, std::string_view inicio, std::string_view fim);
 std::optional<Lancamento> obterLancamento(banco::Conexao& conexao, std::int64_t id);
 std::optional<Lancamento> lancamentoDoPedido(banco::Conexao& conexao, std::string_view pedidoPlataforma);
 // The pending remainder left by a partial payment of `id`, if any (whatever its state).

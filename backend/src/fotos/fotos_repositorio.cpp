@@ -80,10 +80,11 @@ std::set<std::string> previasReferenciadas(banco::Conexao& conexao) {
 
 std::int64_t ensaiosComFotosSemMarca(banco::Conexao& conexao) {
   // The stages before delivery named one by one (a NOT IN reads every session), and the unmarked photos from
-  // their own index rather than every photo of each session.
+  // their own index rather than every photo of each session. A direct delivery has no mark by design.
   auto comando = conexao.preparar(
       "SELECT COUNT(*) FROM ensaios AS e"
       " WHERE e.status IN ('rascunho', 'fotos_importadas', 'em_edicao', 'publicado', 'selecao_feita')"
+      " AND e.modo_venda <> 'entrega'"
       " AND EXISTS (SELECT 1 FROM fotos AS f WHERE f.ensaio_id = e.id AND f.status = 'importada')");
   comando.proximaLinha();
   return comando.inteiro(0);

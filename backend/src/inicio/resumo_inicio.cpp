@@ -74,7 +74,7 @@ http::Json resumoInicio(banco::Banco& estudio) {
         {"orcamentos_expirando", orcamentos.at("expirando_7_dias")},
         {"ensaios_aguardando_entrega", ensaios.aguardandoEntrega},
         {"ensaios_sem_marca", semMarca},
-        {"sessoes_aguardando_confirmacao", agendaHoje.aguardandoConfirmacao}}},
+        {"sessoes_aguardando_confirmacao", agendaHoje.sessoesAguardandoConfirmacao}}},
       {"proximos", listaProximos},
       {"meses", financeiro::paraJson(meses)},
       {"ensaios_andamento", listaAndamento},

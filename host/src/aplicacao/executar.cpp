@@ -11,6 +11,7 @@
 
 #include "aplicacao/configuracao.h"
 #include "aplicacao/escalonamento.h"
+#include "backend/porta.h"
 #include "backend/python_backend.h"
 #include "ponte/comandos_host.h"
 #include "ponte/reservatorio_tarefas.h"
@@ -67,7 +68,11 @@ void run(int argc, char** argv) {
   static auto& reservatorio = *new ponte::ReservatorioDeTarefas;
   static backend::PythonBackend python_backend;
 
-  ponte::registrar_comandos_do_host(comandos, reservatorio);
+  // Chosen before anything starts: the bridge and the backend must agree on it.
+  static const int porta_backend = backend::escolher_porta(std::cerr);
+  ponte::OpcoesApiRequest opcoes;
+  opcoes.base = backend::endereco_local(porta_backend);
+  ponte::registrar_comandos_do_host(comandos, reservatorio, std::move(opcoes));
   const auto argumentos = ler_argumentos(argc, argv);
   auto configuracao = aplicacao::construir_configuracao_em_thread_propria(argumentos.automacao);
   configuracao.dialogos_de_teste = argumentos.dialogos_de_teste;
@@ -83,7 +88,7 @@ void run(int argc, char** argv) {
   }
   auto* shell = aplicativo.get();
   const int codigo = shell->executar({
-      .pronto = [shell] { backend::start_backend(python_backend, shell->pasta_de_recursos(), std::cerr); },
+      .pronto = [shell] { backend::start_backend(python_backend, shell->pasta_de_recursos(), porta_backend, std::cerr); },
       .pedido_de_fechamento = [] { backend::stop_backend(python_backend); },
   });
   std::exit(codigo);

@@ -9,6 +9,9 @@
 #include <cstdio>
 #include <cstring>
 #include <utility>
+#include <vector>
+
+#include "backend/porta.h"
 
 extern char** environ;
 
@@ -76,12 +79,29 @@ struct AtributosDeInicio {
   AtributosDeInicio& operator=(const AtributosDeInicio&) = delete;
 };
 
-std::optional<ProcessoFilho> iniciar_processo(const fs::path& programa, const fs::path& pasta, std::ostream& erros) {
+// The host's environment, passed on unchanged except for the port the host chose.
+std::vector<std::string> ambiente_com_porta(int porta) {
+  const std::string prefixo = std::string(kVariavelPorta) + "=";
+  std::vector<std::string> ambiente;
+  for (char** variavel = environ; *variavel; ++variavel) {
+    if (!std::string_view(*variavel).starts_with(prefixo)) ambiente.emplace_back(*variavel);
+  }
+  ambiente.push_back(prefixo + std::to_string(porta));
+  return ambiente;
+}
+
+std::optional<ProcessoFilho> iniciar_processo(const fs::path& programa, const fs::path& pasta, int porta,
+                                              std::ostream& erros) {
   AtributosDeInicio inicio(pasta);
   std::string caminho = programa.string();
   char* argumentos[] = {caminho.data(), nullptr};
+  auto ambiente = ambiente_com_porta(porta);
+  std::vector<char*> variaveis;
+  for (auto& variavel : ambiente) variaveis.push_back(variavel.data());
+  variaveis.push_back(nullptr);
   pid_t pid = 0;
-  const int codigo = posix_spawn(&pid, caminho.c_str(), &inicio.acoes, &inicio.atributos, argumentos, environ);
+  const int codigo =
+      posix_spawn(&pid, caminho.c_str(), &inicio.acoes, &inicio.atributos, argumentos, variaveis.data());
   if (codigo != 0) {
     erros << "Falha ao iniciar o backend empacotado: " << std::strerror(codigo) << " (os error " << codigo << ")"
           << std::endl;
@@ -92,7 +112,8 @@ std::optional<ProcessoFilho> iniciar_processo(const fs::path& programa, const fs
 
 }  // namespace
 
-void start_backend(PythonBackend& holder, const std::optional<fs::path>& pasta_recursos, std::ostream& erros) {
+void start_backend(PythonBackend& holder, const std::optional<fs::path>& pasta_recursos, int porta,
+                   std::ostream& erros) {
   if (!pasta_recursos) return;
   const auto pasta = *pasta_recursos / "backend";
   const auto programa = pasta / kNomeProgramaBackend;
@@ -101,7 +122,7 @@ void start_backend(PythonBackend& holder, const std::optional<fs::path>& pasta_r
   if (::stat(programa.c_str(), &metadados) != 0) {
     erros << "Backend empacotado não encontrado em " << caminho_escapado(programa) << std::endl;
   } else {
-    processo = iniciar_processo(programa, pasta, erros);
+    processo = iniciar_processo(programa, pasta, porta, erros);
   }
   holder.guardar(processo);
 }

@@ -33,8 +33,9 @@ class PythonBackend {
 };
 
 // `pasta_recursos` is the folder of the host's executable (none when it cannot be determined: then nothing
-// is started and nothing reported). Failures are written to `erros` and are never fatal.
-void start_backend(PythonBackend& holder, const std::optional<std::filesystem::path>& pasta_recursos,
+// is started and nothing reported). It gets the host's environment with ESTUDIX_PORTA set to `porta`.
+// Failures are written to `erros` and are never fatal.
+void start_backend(PythonBackend& holder, const std::optional<std::filesystem::path>& pasta_recursos, int porta,
                    std::ostream& erros);
 
 // Kills the backend's whole process group, then the process itself, then waits for it without a time limit.

@@ -34,7 +34,7 @@ struct ApiRequestOutput {
 };
 
 struct OpcoesApiRequest {
-  std::string base{kBackendUrl};
+  std::string base;  // "http://127.0.0.1:<port>" of the running backend
   int novas_tentativas = 40;  // so at most 41 sends
   std::chrono::milliseconds intervalo{500};
   std::function<void(std::chrono::milliseconds)> esperar;  // defaults to sleeping

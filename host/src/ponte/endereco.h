@@ -1,5 +1,6 @@
 #pragma once
-// The backend address of a request: the fixed base followed by the page's path, read by the WHATWG URL rules
+// The backend address of a request: the base (the local backend's address, which the host chooses at start)
+// followed by the page's path, read by the WHATWG URL rules
 // (percent-encoding, "." and ".." resolved, fragment dropped).
 
 #include <optional>
@@ -7,8 +8,6 @@
 #include <string_view>
 
 namespace estudix::ponte {
-
-inline constexpr std::string_view kBackendUrl = "http://127.0.0.1:8001";
 
 // `base` is scheme and authority only ("http://host:port"). Empty when the text is not a valid address, and
 // also when the path would move the request to another host (text after the port starting with "@" makes

@@ -58,13 +58,19 @@ function digitosConferem(digitos, forma, pesosPrimeiro, pesosSegundo) {
   return Number(digitos[tamanho - 2]) === primeiro && Number(digitos[tamanho - 1]) === segundo
 }
 
+// Alone or in the usual mask, blanks only around the whole: a stray character is a wrong number, not noise.
+const FORMA_CPF = /^(\d{11}|\d{3}\.\d{3}\.\d{3}-\d{2})$/
+const FORMA_CNPJ = /^([0-9A-Z]{12}\d{2}|[0-9A-Z]{2}\.[0-9A-Z]{3}\.[0-9A-Z]{3}\/[0-9A-Z]{4}-\d{2})$/i
+
 export function cpfValido(valor) {
+  if (!FORMA_CPF.test(String(valor ?? '').trim())) return false
   return digitosConferem(apenasDigitos(valor), /^\d{11}$/, [10, 9, 8, 7, 6, 5, 4, 3, 2], [11, 10, 9, 8, 7, 6, 5, 4, 3, 2])
 }
 
 // Numeric, or (issued since July 2026) twelve upper-case letters or digits and two numeric check digits;
 // typed in any case, with or without the mask.
 export function cnpjValido(valor) {
+  if (!FORMA_CNPJ.test(String(valor ?? '').trim())) return false
   return digitosConferem(
     documentoSemMascara(valor),
     /^[0-9A-Z]{12}\d{2}$/,

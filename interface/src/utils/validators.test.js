@@ -64,6 +64,13 @@ describe('check digits', () => {
     ['00000000000', false],
     ['99999999999', false],
     ['52998224752', false],
+    ['529.982.247-25', true],
+    [' 529.982.247-25 ', true],
+    // Stray characters make a wrong number, even when the digits left would check.
+    ['28256b238739', false],
+    ['1 0 4 1 6 9 1 3 4 3 1', false],
+    ['529.982.24725', false],
+    ['529.982.247-25.', false],
   ])('cpfValido(%s) is %s', (valor, esperado) => {
     expect(cpfValido(valor)).toBe(esperado)
   })
@@ -81,6 +88,9 @@ describe('check digits', () => {
     ['12ABC34501DEAB', false],
     ['AAAAAAAAAAAAAA', false],
     ['12.ABÇ.345/01DE-35', false],
+    ['4207Ã7270714348', false],
+    ['11.222.333/000181', false],
+    ['11 222 333 0001 81', false],
   ])('cnpjValido(%s) is %s', (valor, esperado) => {
     expect(cnpjValido(valor)).toBe(esperado)
   })

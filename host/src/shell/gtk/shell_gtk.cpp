@@ -66,7 +66,7 @@ class ShellGtk final : public Shell {
       return G_SOURCE_REMOVE;
     }, this, nullptr);
     // The system asking the program to end (logout, `kill`, Ctrl+C in a terminal) is a close request too:
-    // otherwise the backend would outlive the host and keep port 8001 from the next start.
+    // otherwise the backend would outlive the host and keep its port and its database busy.
     for (int sinal : {SIGTERM, SIGINT, SIGHUP}) {
       g_unix_signal_add(sinal, +[](gpointer self) -> gboolean {
         static_cast<ShellGtk*>(self)->fechar();

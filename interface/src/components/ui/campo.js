@@ -78,7 +78,24 @@ export function useTextoDoCampo(modelo, props, { ler, mostrar, mensagemInvalida 
     invalida.value = texto.value !== '' && ler(texto.value) === null
   }
 
-  const mensagem = computed(() => props.erro || (invalida.value ? mensagemInvalida : undefined))
+  // A form's "Informe a data" would be wrong while the field holds text: say what is wrong with that text.
+  const ilegivel = computed(() => texto.value !== '' && ler(texto.value) === null)
+  const mensagem = computed(() => {
+    if (props.erro && ilegivel.value) return mensagemInvalida
+    return props.erro || (invalida.value ? mensagemInvalida : undefined)
+  })
 
-  return { texto, invalida, aoDigitar, aoSair, mensagem }
+  // Clicking into a filled field selects it, so typing replaces the value instead of mixing into it
+  // ("11/31/2202"). The mouse-up that ends the click would put the caret back, so it is skipped once.
+  let acabouDeFocar = false
+  function aoFocar(evento) {
+    evento.target?.select?.()
+    acabouDeFocar = true
+  }
+  function aoSoltar(evento) {
+    if (acabouDeFocar) evento.preventDefault()
+    acabouDeFocar = false
+  }
+
+  return { texto, invalida, aoDigitar, aoSair, mensagem, aoFocar, aoSoltar }
 }

@@ -381,6 +381,22 @@ describe('UiData and UiHora', () => {
     expect(campo.find('[data-calendario]').exists()).toBe(false)
   })
 
+  it('clicking into a filled field selects it, and the form\'s "Informe" gives way to what is wrong with the text', async () => {
+    const campo = mount(UiData, { props: { modelValue: '2026-03-10', erro: 'Informe a data' }, attachTo: document.body })
+    const entrada = campo.find('input')
+    await entrada.trigger('focus')
+    expect([entrada.element.selectionStart, entrada.element.selectionEnd]).toEqual([0, 10])
+    const soltar = new MouseEvent('mouseup', { cancelable: true })
+    entrada.element.dispatchEvent(soltar)
+    expect(soltar.defaultPrevented).toBe(true)
+    await digitar(entrada, '31/11/2026')
+    expect(campo.text()).toContain('Data inválida: use dd/mm/aaaa')
+    expect(campo.text()).not.toContain('Informe a data')
+    await digitar(entrada, '')
+    expect(campo.text()).toContain('Informe a data')
+    campo.unmount()
+  })
+
   it('a time is 24-hour HH:MM', async () => {
     const campo = mount(UiHora, { props: { modelValue: '' } })
     const entrada = campo.find('input')

@@ -41,7 +41,7 @@ describe('sessions list', () => {
     [{ fotos_incluidas: null, preco_pacote: null, preco_foto_extra: null }, 'Pacote'],
     [{ modo_venda: 'avulso', preco_foto_extra: 15 }, 'R$ 15,00 por foto'],
     [{ modo_venda: 'avulso', preco_foto_extra: null }, 'Venda avulsa'],
-    [{ modo_venda: 'entrega' }, 'Entrega direta'],
+    [{ modo_venda: 'entrega' }, 'Sem venda: fotos prontas pra baixar'],
   ])('price line of %j', (campos, texto) => {
     expect(linhaPreco(ensaio(campos)).replace(/\u00a0/g, ' ')).toBe(texto)
   })

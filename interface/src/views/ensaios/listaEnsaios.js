@@ -36,7 +36,8 @@ export function linhaPreco(ensaio) {
   if (ensaio.modo_venda === 'avulso') {
     return ensaio.preco_foto_extra != null ? `${formatarMoeda(ensaio.preco_foto_extra)} por foto` : 'Venda avulsa'
   }
-  return 'Entrega direta'
+  // The mode's name is on the line above: say what it means instead of repeating it.
+  return 'Sem venda: fotos prontas pra baixar'
 }
 
 const DIA_MS = 86_400_000

@@ -67,7 +67,7 @@ describe('FinanceiroView', () => {
     expect(linha(3).text()).toContain('pela web')
     expect(linha(3).find('button').exists()).toBe(false)
     expect(linha(4).exists()).toBe(false)
-    expect(wrapper.find('[data-teste="rodape-livro"]').text().replace(/\s+/g, ' ')).toMatch(/3 lançamentos\s*R\$ 1\.570,50/)
+    expect(wrapper.find('[data-teste="rodape-livro"]').text().replace(/\s+/g, ' ')).toMatch(/3 lançamentos · Soma dos listados: a receber − a pagar\s*R\$ 1\.570,50/)
 
     await wrapper.find('#fin-mes-anterior').trigger('click')
     await flushPromises()
@@ -126,13 +126,37 @@ describe('FinanceiroView', () => {
     expect(wrapper.find('.fixed [role="alert"]').text()).toContain('Não foi possível concluir')
   })
 
-  it('filters by the cards and shows the empty state', async () => {
-    financeiroService.listar.mockResolvedValue([lancamento(8, { tipo: 'pagar' })])
+  // Paid in January but due in March: January's cash, so it is listed in January and its "Recebido" card sums it.
+  it('lists under each card the rows its figure sums, and the footer says what it adds up', async () => {
+    financeiroService.listar.mockResolvedValue([
+      lancamento(1, { valor: 100, vencimento: '2026-01-10' }),
+      lancamento(2, { valor: 233.34, vencimento: '2026-03-10', status: 'pago', status_efetivo: 'pago', pago_em: '2026-01-05' }),
+      lancamento(3, { tipo: 'pagar', valor: 30, vencimento: '2026-01-02', status: 'pago', status_efetivo: 'pago', pago_em: '2026-01-02' }),
+      lancamento(4, { tipo: 'pagar', valor: 50, vencimento: '2026-01-25' }),
+      lancamento(5, { valor: 70, vencimento: '2026-01-12', status: 'pago', status_efetivo: 'pago', pago_em: '2025-12-30' }),
+    ])
     await montar()
-    await wrapper.find('[data-teste="cartao-atrasados"]').trigger('click')
+    expect(linha(2).find('[data-teste="pago-neste-mes"]').exists()).toBe(true)
+    expect(linha(5).find('[data-teste="pago-neste-mes"]').exists()).toBe(false)
+    const ids = () => wrapper.findAll('[data-lancamento-id]').map((l) => Number(l.attributes('data-lancamento-id')))
+    const rodape = () => wrapper.find('[data-teste="rodape-livro"]').text().replace(/\s+/g, ' ')
+    const casos = [
+      ['a_receber', [1], /Soma: pendentes que vencem no mês\s*R\$ 100,00$/],
+      ['recebido', [2], /Soma: recebimentos com data de pagamento no mês\s*R\$ 233,34$/],
+      ['a_pagar', [4], /no mês\s*R\$ 50,00$/],
+      ['pago', [3], /no mês\s*R\$ 30,00$/],
+      ['caixa', [2, 3], /Soma: recebido − pago, pela data de pagamento\s*R\$ 203,34$/],
+    ]
+    for (const [cartao, esperados, soma] of casos) {
+      await wrapper.find(`[data-teste="cartao-${cartao}"]`).trigger('click')
+      expect(ids(), cartao).toEqual(esperados)
+      expect(rodape(), cartao).toMatch(soma)
+    }
+    // A second click on the same card, or a segmented filter, shows everything again.
+    await wrapper.find('[data-teste="cartao-caixa"]').trigger('click')
+    expect(ids()).toEqual([1, 2, 3, 4, 5])
+    await wrapper.find('[data-teste="cartao-atrasado"]').trigger('click')
     expect(wrapper.text()).toContain('Nada por aqui')
-    await wrapper.find('[data-teste="cartao-a-pagar"]').trigger('click')
-    expect(linha(8).exists()).toBe(true)
   })
 
   it('keeps the month asked last when an earlier month answers after it', async () => {

@@ -1,4 +1,4 @@
-import { describe, it, expect, afterEach } from 'vitest'
+import { describe, it, expect, afterEach, vi } from 'vitest'
 import { mount, flushPromises } from '@vue/test-utils'
 import { campo, enviarFormulario, erroDe, preencher } from '@/views/__testes__/formularioDom'
 import LancamentoModal from './LancamentoModal.vue'
@@ -25,7 +25,9 @@ afterEach(() => {
 })
 
 describe('LancamentoModal', () => {
-  it('sends a new paid expense with its method, and an unpaid one with none', async () => {
+  it('sends a new paid expense with its method and the day it was paid (today at most), and an unpaid one with none', async () => {
+    vi.useFakeTimers({ toFake: ['Date'] })
+    vi.setSystemTime(new Date(2026, 2, 15, 10, 0))
     await abrir({ tipoInicial: 'pagar' })
     expect(document.body.textContent).toContain('Nova despesa')
     expect(opcoes('ln-categoria')).toEqual(['Sem categoria', 'Aluguel'])
@@ -34,7 +36,12 @@ describe('LancamentoModal', () => {
     campo('ln-pago').click()
     await flushPromises()
     expect(document.body.textContent).toContain('Já paguei')
-    await preencher({ 'ln-forma': 'cartao' })
+    expect(campo('ln-pago-em').value).toBe('15/03/2026')
+    await preencher({ 'ln-forma': 'cartao', 'ln-pago-em': '16/03/2026' })
+    await enviarFormulario('form-lancamento')
+    expect(erroDe('ln-pago-em')).toBe('A data do pagamento não pode ser depois de hoje')
+    expect(wrapper.emitted('criar')).toBeUndefined()
+    await preencher({ 'ln-pago-em': '02/03/2026' })
     await enviarFormulario('form-lancamento')
     expect(wrapper.emitted('criar')[0][0]).toEqual({
       tipo: 'pagar',
@@ -46,12 +53,14 @@ describe('LancamentoModal', () => {
       observacoes: null,
       pago: true,
       forma_pagamento: 'cartao',
+      pago_em: '2026-03-02',
     })
 
     campo('ln-pago').click()
     await flushPromises()
     await enviarFormulario('form-lancamento')
-    expect(wrapper.emitted('criar')[1][0]).toMatchObject({ pago: false, forma_pagamento: null })
+    expect(wrapper.emitted('criar')[1][0]).toMatchObject({ pago: false, forma_pagamento: null, pago_em: null })
+    vi.useRealTimers()
   })
 
   it('refuses blank fields, an amount of zero or less, and one it cannot read', async () => {

@@ -15,6 +15,7 @@ export function formularioLancamentoVazio(tipo = 'receber') {
     cliente_id: null,
     observacoes: '',
     pago: false,
+    pago_em: hojeIso(),
     forma_pagamento: 'pix',
   }
 }
@@ -37,6 +38,12 @@ export function valorPositivo(valor) {
   return lido > 0 ? undefined : 'Informe um valor maior que zero'
 }
 
+/** A payment is booked on the day it happened: not blank, not after today. */
+export function dataDePagamento(data) {
+  if (!data) return 'Informe a data do pagamento'
+  return data > hojeIso() ? 'A data do pagamento não pode ser depois de hoje' : undefined
+}
+
 const regras = {
   descricao: [obrigatorio('a descrição')],
   valor: [valorPositivo],
@@ -44,7 +51,7 @@ const regras = {
 }
 
 export function validarLancamento(form) {
-  return validar(form, regras)
+  return validar(form, form.pago ? { ...regras, pago_em: [dataDePagamento] } : regras)
 }
 
 export function corpoAlteracao(form) {
@@ -64,5 +71,6 @@ export function corpoNovo(form) {
     ...corpoAlteracao(form),
     pago: form.pago,
     forma_pagamento: form.pago ? form.forma_pagamento : null,
+    pago_em: form.pago ? form.pago_em : null,
   }
 }

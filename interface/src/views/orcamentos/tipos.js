@@ -21,3 +21,11 @@ export const tiposItem = {
   adicional: 'Adicional',
   desconto: 'Desconto',
 }
+
+/** What accepting the quote created, as the accepted quote records it. */
+export function mensagemAceite({ ensaio_id: ensaio, agendamento_id: agendamento } = {}) {
+  if (ensaio && agendamento) return 'Ensaio e agendamento foram criados.'
+  if (ensaio) return 'O ensaio foi criado. Nenhum compromisso foi agendado.'
+  if (agendamento) return 'O agendamento foi criado.'
+  return 'Nada foi criado na agenda nem nos ensaios.'
+}
