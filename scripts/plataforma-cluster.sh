@@ -76,6 +76,8 @@ escrever_estado() {
     echo "endereco=$endereco"
     echo "banco=$banco"
     echo "dados=$dados"
+    echo "postgresql=$pasta/postgresql"
+    echo "proxy=$pid_proxy"
     for i in "${!pids[@]}"; do echo "processo$i=${pids[$i]} ${portas[$i]}"; done
   } >"$ESTADO_TMP" && mv "$ESTADO_TMP" "$ESTUDIX_CLUSTER_ESTADO"
 }
