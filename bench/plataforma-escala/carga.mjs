@@ -3,7 +3,7 @@
 //   node carga.mjs carregar BASE estudios.json COMPRADORES SEGUNDOS   -> one JSON line of results
 //   node carga.mjs custo BASE estudios.json VISITAS COMPRAS          -> runs a fixed amount of work, no timing
 import { readFileSync } from 'node:fs';
-import { comprar, criarConta, entrar, json, novaGaleria, pedir } from '../../vitrine/tests/cluster/plataforma.mjs';
+import { comprar, criarConta, entrar, json, novaGaleria, pedir, publicar } from '../../vitrine/tests/cluster/plataforma.mjs';
 
 const [acao, base, ...resto] = process.argv.slice(2);
 
@@ -97,6 +97,29 @@ if (acao === 'preparar') {
       aprovadas: aprovadas.length,
     }));
   }
+} else if (acao === 'checkout') {
+  // Buyers that only buy, back to back: orders per second through the simulated provider.
+  const estudios = JSON.parse(readFileSync(resto[0], 'utf8'));
+  const [compradores, segundos] = resto.slice(1).map(Number);
+  const fim = Date.now() + segundos * 1000;
+  const inicio = Date.now();
+  let aprovadas = 0;
+  await Promise.all([...Array(compradores).keys()].map(async (b) => {
+    for (let k = 0; Date.now() < fim; k++) {
+      const e = estudios[(b + k) % estudios.length];
+      const c = await comprar(base, e.slug, [e.fotos[(b + k) % e.fotos.length]], `k${b}-${k}@comprador.test`).catch(() => ({}));
+      if (c.aprovado) aprovadas++;
+    }
+  }));
+  console.log(JSON.stringify({ pedidos_s: aprovadas / ((Date.now() - inicio) / 1000) }));
+} else if (acao === 'confirmar') {
+  // One new version of the account's first gallery; only its confirm is timed.
+  const estudios = JSON.parse(readFileSync(resto[0], 'utf8'));
+  const token = await entrar(base, estudios[0].email, 'senha-da-carga-1');
+  const lista = (await json(base, 'GET', '/api/v1/galerias', undefined, token)).json.galerias;
+  const alvo = lista.find((g) => g.link_publico.endsWith(`/g/${estudios[0].slug}`));
+  const r = await publicar(base, token, alvo.id, { marca: `nova${Date.now()}`, fotos: 10 });
+  console.log(JSON.stringify({ confirmacao_s: r.confirmacaoMs / 1000, galerias: lista.length }));
 } else {
   console.error('uso: carga.mjs preparar|carregar|custo …');
   process.exit(2);

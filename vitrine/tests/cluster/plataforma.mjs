@@ -94,9 +94,10 @@ export async function publicar(base, token, galeriaId, { marca, fotos, modo = 'a
       { corpo: arquivos.get(hash), cabecalhos: { Authorization: `Bearer ${token}`, 'Content-Type': 'image/jpeg' } });
     if (r.status !== 201 && r.status !== 200) throw new Error(`envio ${r.status}: ${r.corpo}`);
   }
+  const inicio = performance.now();
   const c = await json(base, 'POST', `/api/v1/galerias/${galeriaId}/versoes/${v.json.versao}/confirmar`, {}, token);
   if (c.status !== 200) throw new Error(`confirmação ${c.status}: ${c.texto}`);
-  return c.json;
+  return { ...c.json, confirmacaoMs: performance.now() - inicio };
 }
 
 export async function novaGaleria(base, token, opcoes) {
