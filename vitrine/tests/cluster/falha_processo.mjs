@@ -91,8 +91,12 @@ try {
     const naoPagos = sql(`SELECT id FROM pedidos WHERE cobranca IN (${aprovadasRespondidas.join(',')}) AND status <> 'pago'`);
     verificar(naoPagos.length === 0, `toda aprovação respondida deixou o pedido pago (${naoPagos.length} não)`);
   }
-  const feed = await json(base, 'GET', '/api/v1/pedidos?limite=1000', undefined, token);
-  const numeros = feed.json.pedidos.map((p) => p.numero);
+  const numeros = [];
+  for (let desde = 0, mais = true; mais;) {
+    const feed = (await json(base, 'GET', `/api/v1/pedidos?desde=${desde}&limite=1000`, undefined, token)).json;
+    numeros.push(...feed.pedidos.map((p) => p.numero));
+    ({ ate: desde, mais } = feed);
+  }
   verificar(new Set(numeros).size === numeros.length && numeros.length === Number(sql("SELECT COUNT(*) FROM pedidos WHERE status = 'pago'")[0]),
     `o feed traz cada pedido pago uma vez (${numeros.length})`);
 
