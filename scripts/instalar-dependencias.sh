@@ -15,6 +15,7 @@ pacotes=(
   imagemagick graphicsmagick libvips-tools libheif-examples icc-profiles-free
   poppler-utils unzip
   postgresql-15 libpqxx-dev
+  haproxy nginx wrk
 )
 # Node.js may come from elsewhere (with its own npm); ask Debian for it only when absent.
 command -v node >/dev/null 2>&1 || pacotes+=(nodejs)
