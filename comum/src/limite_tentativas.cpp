@@ -70,14 +70,6 @@ void LimiteTentativas::esquecerFalhasDoEmail(std::string_view email) {
   });
 }
 
-void LimiteTentativas::esquecerFalhas(std::string_view email, std::string_view endereco) {
-  banco_.transacao([&](banco::Conexao& conexao) {
-    conexao.preparar("DELETE FROM " + tabela_ + " WHERE email = ? AND endereco = ?")
-        .com(http::aparar(email), endereco)
-        .executar();
-  });
-}
-
 void esquecerFalhasDoEmail(banco::Conexao& conexao, std::string_view email) {
   conexao.preparar("DELETE FROM falhas_login WHERE email = ?").com(http::aparar(email)).executar();
 }

@@ -44,8 +44,6 @@ class LimiteTentativas {
   void registrarFalha(std::string_view email, std::string_view endereco, std::int64_t agora);
   // A successful sign-in forgives the account's failures (not the address's).
   void esquecerFalhasDoEmail(std::string_view email);
-  // Forgives one address's attempts on one key, leaving other addresses' counts as they were.
-  void esquecerFalhas(std::string_view email, std::string_view endereco);
 
  private:
   std::optional<std::int64_t> espera(banco::Conexao& conexao, std::string_view email, std::string_view endereco,
