@@ -161,6 +161,20 @@ CREATE TABLE cobrancas_simuladas (
 CREATE INDEX arquivos_por_hash ON arquivos(sha256);
 CREATE INDEX pedidos_por_conta ON pedidos(conta_id, id);
 )SQL"},
+    // Screen sizes of each proof (narrower copies made by the desktop), part of their version like the proof:
+    // uploaded by hash, checked, and forgotten with it. The proof's own pixel size lets pages reserve its place.
+    {6, R"SQL(
+ALTER TABLE fotos_versao ADD COLUMN largura INTEGER;
+ALTER TABLE fotos_versao ADD COLUMN altura INTEGER;
+CREATE TABLE tamanhos_foto (
+  foto_versao_id INTEGER NOT NULL REFERENCES fotos_versao(id),
+  largura INTEGER NOT NULL,
+  altura INTEGER NOT NULL,
+  sha256 TEXT NOT NULL,
+  bytes INTEGER NOT NULL,
+  PRIMARY KEY (foto_versao_id, largura)
+);
+)SQL"},
 };
 
 }  // namespace
