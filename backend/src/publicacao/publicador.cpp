@@ -8,9 +8,11 @@
 #include "comum/hash_arquivo.hpp"
 #include "comum/http_json.hpp"
 #include "ensaios/ensaios_repositorio.hpp"
+#include "estudio/estudio_repositorio.hpp"
 #include "fotos/fotos_repositorio.hpp"
 #include "fotos/operacoes_fotos.hpp"
 #include "nuvem/importacao.hpp"
+#include "publicacao/tamanhos_tela.hpp"
 #include "servidor/tarefas_em_curso.hpp"
 
 namespace estudix::publicacao {
@@ -42,13 +44,47 @@ ArquivoPreparado preparado(const std::filesystem::path& caminho) {
   return {caminho, *hash, static_cast<std::int64_t>(bytes)};
 }
 
+Json declarado(const ArquivoPreparado& arquivo) { return Json{{"sha256", arquivo.sha256}, {"bytes", arquivo.bytes}}; }
+
+struct TamanhoPreparado {
+  imagem::Dimensoes dimensoes;
+  ArquivoPreparado arquivo;
+};
+
 struct FotoPreparada {
   const fotos::Foto* foto;
   ArquivoPreparado prova;
   ArquivoPreparado original;
+  imagem::Dimensoes dimensoes;
+  std::vector<TamanhoPreparado> tamanhos;
 };
 
-Json declarado(const ArquivoPreparado& arquivo) { return Json{{"sha256", arquivo.sha256}, {"bytes", arquivo.bytes}}; }
+// The proof's screen sizes, in a folder named after the proof's content.
+FotoPreparada comTamanhos(FotoPreparada foto, const std::filesystem::path& pastaFoto) {
+  auto feitos = prepararTamanhos(foto.prova.caminho, pastaFoto / "telas" / foto.prova.sha256.substr(0, 16));
+  foto.dimensoes = feitos.prova;
+  for (const auto& tamanho : feitos.tamanhos) foto.tamanhos.push_back({tamanho.dimensoes, preparado(tamanho.caminho)});
+  return foto;
+}
+
+Json tamanhosDeclarados(const FotoPreparada& foto) {
+  Json lista = Json::array();
+  for (const auto& t : foto.tamanhos) {
+    lista.push_back({{"largura", t.dimensoes.largura}, {"altura", t.dimensoes.altura}, {"arquivo", declarado(t.arquivo)}});
+  }
+  return lista;
+}
+
+// The studio as "Meu estúdio" names it, so the pages show it instead of the platform account's name.
+Json estudioDeclarado(banco::Banco& banco) {
+  auto estudio = backend::RepositorioEstudio(banco).obter();
+  if (!estudio || estudio->nome_fantasia.empty()) return nullptr;
+  Json dados{{"nome", estudio->nome_fantasia}};
+  if (estudio->telefone) dados["telefone"] = *estudio->telefone;
+  if (estudio->email) dados["email"] = *estudio->email;
+  return dados;
+}
+
 
 template <class T>
 Json ouNulo(const std::optional<T>& valor) {
@@ -117,7 +153,7 @@ class Publicacao {
       }
       const auto& prova = entrega() ? foto.prova : foto.provaMarcada;
       if (!prova) throw FalhaPublicacao("A foto " + std::to_string(foto.id) + " não tem prévia.");
-      preparadas.push_back({&foto, preparado(*prova), preparado(arquivo)});
+      preparadas.push_back(comTamanhos({&foto, preparado(*prova), preparado(arquivo)}, destino));
       fase("preparando", static_cast<std::int64_t>(i + 1), static_cast<std::int64_t>(fotos_.size()));
     }
     return preparadas;
@@ -156,7 +192,10 @@ class Publicacao {
                        {"nome_arquivo", item.original.caminho.filename().string()},
                        {"numero_identificacao", ouNulo(item.foto->numeroIdentificacao)},
                        {"prova", declarado(item.prova)},
-                       {"original", declarado(item.original)}});
+                       {"original", declarado(item.original)},
+                       {"largura", item.dimensoes.largura},
+                       {"altura", item.dimensoes.altura},
+                       {"tamanhos", tamanhosDeclarados(item)}});
     }
     const auto& v = ensaio_.venda;
     return Json{{"computador_id", p_.computador.id},
@@ -171,6 +210,7 @@ class Publicacao {
                 {"data_sessao", ouNulo(ensaio_.dataSessao)},
                 {"local", ouNulo(ensaio_.local)},
                 {"descricao", ouNulo(ensaio_.descricao)},
+                {"estudio", estudioDeclarado(p_.banco)},
                 {"fotos", lista}};
   }
 
@@ -196,6 +236,7 @@ class Publicacao {
     for (const auto& item : preparadas) {
       porHash[item.prova.sha256] = item.prova.caminho;
       porHash[item.original.sha256] = item.original.caminho;
+      for (const auto& tamanho : item.tamanhos) porHash[tamanho.arquivo.sha256] = tamanho.arquivo.caminho;
     }
     const auto& faltando = versao.corpo.at("faltando");
     fase("enviando", 0, static_cast<std::int64_t>(faltando.size()));
