@@ -30,8 +30,9 @@ class PublicacaoEmTeste : public ::testing::Test {
     return corpo.is_null() ? backend_->pedir(metodo, caminho, token_) : backend_->pedirJson(metodo, caminho, token_, corpo);
   }
 
-  // A session of `n` photos, marked when `marcar`; `campos` go into its creation.
-  std::int64_t ensaioComFotos(const std::string& modo, int n, bool marcar, const Json& campos = Json::object()) {
+  // A session of `n` photos (`largura`×`altura`), marked when `marcar`; `campos` go into its creation.
+  std::int64_t ensaioComFotos(const std::string& modo, int n, bool marcar, const Json& campos = Json::object(),
+                              int largura = 320, int altura = 240) {
     Json corpo{{"categoria", "evento"}, {"titulo", "Corrida 10 km"}, {"modo_venda", modo}};
     corpo.update(campos);
     if (modo == "avulso") corpo["preco_foto_extra"] = 15;
@@ -42,7 +43,7 @@ class PublicacaoEmTeste : public ::testing::Test {
     fs::create_directories(pasta);
     for (int i = 0; i < n; ++i) {
       fixtures::gravarJpeg(pasta / ("IMG_" + std::to_string(i) + ".jpg"),
-                           fixtures::lisa(320, 240, fixtures::Rgb{static_cast<std::uint8_t>(40 * i), 90, 200}));
+                           fixtures::lisa(largura, altura, fixtures::Rgb{static_cast<std::uint8_t>(40 * i), 90, 200}));
     }
     if (n > 0) EXPECT_EQ(pedir("POST", "/fotos/importar", Json{{"ensaio_id", id}, {"pasta", pasta.string()}}).status, 200);
     if (marcar) {

@@ -54,6 +54,35 @@ TEST_F(PublicacaoTest, PublicaAvulsoEAcompanhaSituacaoEValores) {
   EXPECT_EQ(aviso["outro_computador"], false);
 }
 
+TEST_F(PublicacaoTest, ProvasSobemComTamanhosDeTelaQueUmaNovaPublicacaoNaoReenvia) {
+  // A landscape and a portrait, both wider than 960 px: each proof goes with its 480 and 960 px copies.
+  auto id = ensaioComFotos("avulso", 1, true, Json::object(), 2400, 1600);
+  auto pasta = cartao_ / "retrato";
+  fs::create_directories(pasta);
+  fixtures::gravarJpeg(pasta / "RETRATO.jpg", fixtures::lisa(1600, 2400, fixtures::Rgb{200, 90, 40}));
+  ASSERT_EQ(pedir("POST", "/fotos/importar", Json{{"ensaio_id", id}, {"pasta", pasta.string()}}).status, 200);
+  auto preset = pedir("POST", "/presets/", Json{{"nome", "Retrato"}, {"tipo", "texto"}, {"texto", "ESTUDIX"}, {"tamanho", 40},
+                                                {"cor", "#ffffff"}, {"opacidade", 1.0}, {"posicao", "centro"}, {"margem", 0}});
+  ASSERT_EQ(pedir("POST", "/fotos/ensaio/" + std::to_string(id) + "/marca-dagua", Json{{"preset_id", preset.corpo["id"]}}).status, 200);
+  ASSERT_EQ(pedir("PUT", "/estudio/", Json{{"nome_fantasia", "Estúdio Luz da Ana"}}).status / 100, 2);
+
+  ASSERT_EQ(pedir("POST", "/publicacao/" + std::to_string(id), Json{{"categoria_web", "FAMILIA"}}).status, 200);
+  auto fim = esperarFim(id);
+  ASSERT_EQ(fim["fase"], "concluida") << fim;
+  std::string link = fim["link_publico"];
+  httplib::Client navegador(vitrine_->url());
+  auto pagina = navegador.Get(link.substr(link.find("/g/")));
+  ASSERT_TRUE(pagina);
+  for (const char* trecho : {" 480w, ", " 960w, ", "width=\"1600\" height=\"2400\"",
+                             "Estúdio Luz da Ana"}) {
+    EXPECT_NE(pagina->body.find(trecho), std::string::npos) << trecho;
+  }
+  // Published again unchanged, the copies kept from the first time go with it.
+  ASSERT_EQ(pedir("POST", "/publicacao/" + std::to_string(id), Json{{"categoria_web", "FAMILIA"}}).status, 200);
+  auto segunda = esperarFim(id);
+  ASSERT_EQ(segunda["fase"], "concluida") << segunda;
+}
+
 TEST_F(PublicacaoTest, RecusaEnsaioSemFotosOuComFotosSemMarca) {
   struct Caso {
     std::string modo;

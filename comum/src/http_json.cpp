@@ -107,14 +107,18 @@ void instalarFronteiraErros(httplib::Server& servidor, FuncaoRegistro registrarF
           responderErro(resposta, 500, "Erro interno do servidor.", "erro_interno");
         }
       });
-  // Called for every reply of status 400 or more; only the library's own (bodiless) ones need a body.
-  httplib::Server::HandlerWithResponse completarErro = [](const httplib::Request&, httplib::Response& resposta) {
-    if (!resposta.body.empty()) return httplib::Server::HandlerResponse::Unhandled;
-    auto padrao = erroDoStatus(resposta.status);
-    responderErro(resposta, resposta.status, padrao.detail, padrao.codigo);
-    return httplib::Server::HandlerResponse::Handled;
+  httplib::Server::HandlerWithResponse completarSemCorpo = [](const httplib::Request&, httplib::Response& resposta) {
+    return completarErro(resposta);
   };
-  servidor.set_error_handler(completarErro);
+  servidor.set_error_handler(completarSemCorpo);
+}
+
+httplib::Server::HandlerResponse completarErro(httplib::Response& resposta) {
+  // Called for every reply of status 400 or more; only the library's own (bodiless) ones need a body.
+  if (!resposta.body.empty()) return httplib::Server::HandlerResponse::Unhandled;
+  auto padrao = erroDoStatus(resposta.status);
+  responderErro(resposta, resposta.status, padrao.detail, padrao.codigo);
+  return httplib::Server::HandlerResponse::Handled;
 }
 
 }  // namespace estudix::http

@@ -60,14 +60,14 @@ TEST_F(PaginasDaVitrine, GaleriaMostraSoAsProvasEBuscaPeloNumero) {
   auto pagina = cliente.abrir(endereco);
   ASSERT_EQ(pagina->status, 200);
   EXPECT_EQ(contar(pagina->body, "class=\"foto\""), 6);
-  EXPECT_EQ(contar(pagina->body, "loading=\"lazy\""), 12);  // grid and viewer
+  EXPECT_EQ(contar(pagina->body, "fetchpriority=\"high\""), 1);  // the first photo, before the rest
   EXPECT_NE(pagina->body.find("Corrida &lt;Noturna&gt; &amp; Cia"), std::string::npos);
   EXPECT_EQ(pagina->body.find("<Noturna>"), std::string::npos);
   EXPECT_EQ(pagina->body.find("/fotos/"), std::string::npos);  // no full-resolution link
 
   auto busca = cliente.abrir(endereco + "?numero=1234");
-  EXPECT_EQ(contar(busca->body, "class=\"foto\""), 2);
-  EXPECT_NE(busca->body.find("2 fotos com o número 1234"), std::string::npos);
+  EXPECT_EQ(contar(busca->body, "class=\"foto\""), 1);  // a whole number: 51234 is another runner
+  EXPECT_NE(busca->body.find("1 foto com o número 1234"), std::string::npos);
 
   std::smatch foto;
   ASSERT_TRUE(std::regex_search(pagina->body, foto, std::regex(R"(data-foto="(\d+)\")")));

@@ -106,6 +106,12 @@ TEST_F(Pedidos, CompraAvulsaCobraOPrecoDaGaleriaEAvisoRepetidoValeUmaVez) {
 
   auto entrega = publico_.Get(caminhoEntrega(pedido));
   ASSERT_EQ(entrega->status, 200);
+  // The receipt: the order, each photo with its price, the total charged and whom to ask.
+  for (const std::string trecho : {"Pedido #" + pedido.at("numero").get<std::string>(), std::string("IMG_1.jpg"),
+                                   std::string("R$ 15,00"), std::string("<dd class=\"total\">R$ 30,00</dd>"),
+                                   std::string("pago em "), std::string("Algum problema com o pedido")}) {
+    EXPECT_NE(entrega->body.find(trecho), std::string::npos) << trecho;
+  }
   auto arquivo = publico_.Get(caminhoEntrega(pedido) + "/fotos/" + std::to_string(ids_[1]));
   ASSERT_EQ(arquivo->status, 200);
   EXPECT_EQ(arquivo->body, fotos_[1].original);

@@ -177,6 +177,14 @@ Resultado copiaDeEntrega(const fs::path& arquivo, const fs::path& pasta_destino,
 Resultado gerarPrevias(const fs::path& arquivo, const fs::path& prova, const fs::path& miniatura, const Marca* marca,
                        int largura_prova = 1600, const Opcoes& opcoes = {});
 
+// Pixel size of a JPEG the engine wrote (a proof, a screen size), from its header; nullopt when unreadable.
+// Outputs are upright, so this is the size as shown.
+struct Dimensoes {
+  int largura = 0;
+  int altura = 0;
+};
+std::optional<Dimensoes> dimensoes(const fs::path& arquivo);
+
 // ---- Batches ------------------------------------------------------------------------------------------------
 
 struct ControleLote {

@@ -8,10 +8,12 @@
 #include "comum/hash_arquivo.hpp"
 #include "comum/http_json.hpp"
 #include "ensaios/ensaios_repositorio.hpp"
+#include "estudio/estudio_repositorio.hpp"
 #include "fotos/fotos_repositorio.hpp"
 #include "fotos/operacoes_fotos.hpp"
 #include "imagem/imagem.hpp"
 #include "nuvem/importacao.hpp"
+#include "publicacao/tamanhos_tela.hpp"
 #include "servidor/tarefas_em_curso.hpp"
 
 namespace estudix::publicacao {
@@ -43,13 +45,47 @@ ArquivoPreparado preparado(const std::filesystem::path& caminho) {
   return {caminho, *hash, static_cast<std::int64_t>(bytes)};
 }
 
+Json declarado(const ArquivoPreparado& arquivo) { return Json{{"sha256", arquivo.sha256}, {"bytes", arquivo.bytes}}; }
+
+struct TamanhoPreparado {
+  imagem::Dimensoes dimensoes;
+  ArquivoPreparado arquivo;
+};
+
 struct FotoPreparada {
   const fotos::Foto* foto;
   ArquivoPreparado prova;
   ArquivoPreparado original;
+  imagem::Dimensoes dimensoes;
+  std::vector<TamanhoPreparado> tamanhos;
 };
 
-Json declarado(const ArquivoPreparado& arquivo) { return Json{{"sha256", arquivo.sha256}, {"bytes", arquivo.bytes}}; }
+// The proof's screen sizes, in a folder named after the proof's content.
+FotoPreparada comTamanhos(FotoPreparada foto, const std::filesystem::path& pastaFoto) {
+  auto feitos = prepararTamanhos(foto.prova.caminho, pastaFoto / "telas" / foto.prova.sha256.substr(0, 16));
+  foto.dimensoes = feitos.prova;
+  for (const auto& tamanho : feitos.tamanhos) foto.tamanhos.push_back({tamanho.dimensoes, preparado(tamanho.caminho)});
+  return foto;
+}
+
+Json tamanhosDeclarados(const FotoPreparada& foto) {
+  Json lista = Json::array();
+  for (const auto& t : foto.tamanhos) {
+    lista.push_back({{"largura", t.dimensoes.largura}, {"altura", t.dimensoes.altura}, {"arquivo", declarado(t.arquivo)}});
+  }
+  return lista;
+}
+
+// The studio as "Meu estúdio" names it, so the pages show it instead of the platform account's name.
+Json estudioDeclarado(banco::Banco& banco) {
+  auto estudio = backend::RepositorioEstudio(banco).obter();
+  if (!estudio || estudio->nome_fantasia.empty()) return nullptr;
+  Json dados{{"nome", estudio->nome_fantasia}};
+  if (estudio->telefone) dados["telefone"] = *estudio->telefone;
+  if (estudio->email) dados["email"] = *estudio->email;
+  return dados;
+}
+
 
 template <class T>
 Json ouNulo(const std::optional<T>& valor) {
@@ -112,12 +148,14 @@ class Publicacao {
       std::error_code erro;
       if (!std::filesystem::is_regular_file(foto.arquivoOriginal, erro))
         throw FalhaPublicacao("Foto " + nome + ": original não encontrado em " + foto.arquivoOriginal + ".");
-      std::filesystem::create_directories(pasta, erro);
-      auto copia = imagem::copiaDeEntrega(foto.arquivoOriginal, pasta);
+      // A folder per photo, so that two originals with one name (from two card folders) never meet.
+      const auto pastaFoto = pasta / std::to_string(foto.id);
+      std::filesystem::create_directories(pastaFoto, erro);
+      auto copia = imagem::copiaDeEntrega(foto.arquivoOriginal, pastaFoto);
       if (!copia.ok()) throw FalhaPublicacao("Foto " + nome + ": " + copia.erro);
       const auto& prova = entrega() ? foto.prova : foto.provaMarcada;
       if (!prova) throw FalhaPublicacao("Foto " + nome + ": não tem prévia.");
-      preparadas.push_back({&foto, preparado(*prova), preparado(copia.saida)});
+      preparadas.push_back(comTamanhos({&foto, preparado(*prova), preparado(copia.saida)}, pastaFoto));
       fase("preparando", static_cast<std::int64_t>(i + 1), static_cast<std::int64_t>(fotos_.size()));
     }
     return preparadas;
@@ -160,7 +198,10 @@ class Publicacao {
                        {"nome_arquivo", item.original.caminho.filename().string()},
                        {"numero_identificacao", ouNulo(item.foto->numeroIdentificacao)},
                        {"prova", declarado(item.prova)},
-                       {"original", declarado(item.original)}});
+                       {"original", declarado(item.original)},
+                       {"largura", item.dimensoes.largura},
+                       {"altura", item.dimensoes.altura},
+                       {"tamanhos", tamanhosDeclarados(item)}});
     }
     const auto& v = ensaio_.venda;
     return Json{{"computador_id", p_.computador.id},
@@ -175,6 +216,7 @@ class Publicacao {
                 {"data_sessao", ouNulo(ensaio_.dataSessao)},
                 {"local", ouNulo(ensaio_.local)},
                 {"descricao", ouNulo(ensaio_.descricao)},
+                {"estudio", estudioDeclarado(p_.banco)},
                 {"fotos", lista}};
   }
 
@@ -201,6 +243,8 @@ class Publicacao {
     for (const auto& item : preparadas) {
       porHash[item.prova.sha256] = {item.prova.caminho, nomeDe(*item.foto) + " (prévia)"};
       porHash[item.original.sha256] = {item.original.caminho, nomeDe(*item.foto)};
+      for (const auto& tamanho : item.tamanhos)
+        porHash[tamanho.arquivo.sha256] = {tamanho.arquivo.caminho, nomeDe(*item.foto) + " (tamanho de tela)"};
     }
     const auto& faltando = versao.corpo.at("faltando");
     fase("enviando", 0, static_cast<std::int64_t>(faltando.size()));

@@ -42,4 +42,8 @@ Json lerObjetoJson(const httplib::Request& requisicao);
 using FuncaoRegistro = std::function<void(std::string_view)>;
 void instalarFronteiraErros(httplib::Server& servidor, FuncaoRegistro registrarFalhaInterna);
 
+// The JSON body of a reply the library left without one (an unknown path, a refused range); what the error
+// handler installed above does, for a server that handles some of those replies itself.
+httplib::Server::HandlerResponse completarErro(httplib::Response& resposta);
+
 }  // namespace estudix::http

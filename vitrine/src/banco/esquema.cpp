@@ -229,6 +229,20 @@ CREATE INDEX falhas_codigo_galeria_por_momento ON falhas_codigo_galeria(ocorrida
     {9, R"SQL(
 ALTER TABLE contas ADD COLUMN fuso_horario TEXT;
 )SQL"},
+    // Screen sizes of each proof (narrower copies made by the desktop), part of their version like the proof:
+    // uploaded by hash, checked, and forgotten with it. The proof's own pixel size lets pages reserve its place.
+    {10, R"SQL(
+ALTER TABLE fotos_versao ADD COLUMN largura INTEGER;
+ALTER TABLE fotos_versao ADD COLUMN altura INTEGER;
+CREATE TABLE tamanhos_foto (
+  foto_versao_id INTEGER NOT NULL REFERENCES fotos_versao(id),
+  largura INTEGER NOT NULL,
+  altura INTEGER NOT NULL,
+  sha256 TEXT NOT NULL,
+  bytes INTEGER NOT NULL,
+  PRIMARY KEY (foto_versao_id, largura)
+);
+)SQL"},
 };
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "comum/token.hpp"
 #include "servidor/relogio.hpp"
 #include "galerias/situacao_galeria.hpp"
+#include "galerias/tamanhos_foto.hpp"
 
 namespace estudix::vitrine {
 
@@ -73,12 +74,14 @@ LinhaVersao versaoPendente(banco::Conexao& conexao, std::int64_t galeriaId, int 
   return {consulta.inteiro(0), consulta.texto(1)};
 }
 
-// Hashes of the version (proofs and full files) the account has not stored yet, each once.
+// Hashes of the version (proofs, their screen sizes and full files) the account has not stored yet, each once.
 std::vector<std::string> faltandoDaVersao(banco::Conexao& conexao, std::int64_t contaId, std::int64_t versaoId) {
   auto consulta = conexao.preparar(R"SQL(
 SELECT h FROM (
   SELECT prova_sha256 AS h, ordem, 0 AS lado FROM fotos_versao WHERE versao_id = ?1
-  UNION ALL SELECT original_sha256, ordem, 1 FROM fotos_versao WHERE versao_id = ?1) AS lados
+  UNION ALL SELECT original_sha256, ordem, 1 FROM fotos_versao WHERE versao_id = ?1
+  UNION ALL SELECT t.sha256, f.ordem, 2 FROM tamanhos_foto t JOIN fotos_versao f ON f.id = t.foto_versao_id
+  WHERE f.versao_id = ?1) AS lados
 WHERE h NOT IN (SELECT sha256 FROM arquivos WHERE conta_id = ?2)
 ORDER BY ordem, lado)SQL");
   consulta.com(versaoId, contaId);
@@ -154,6 +157,7 @@ SituacaoDaConta Galerias::situacaoDaConta(std::int64_t contaId) {
 
 VersaoPendente Galerias::registrarVersao(const Galeria& galeria, const Manifesto& manifesto, std::int64_t agora) {
   return banco_.transacao([&](banco::Conexao& conexao) {
+    apagarTamanhosPendentes(conexao, galeria.id);
     conexao.preparar("DELETE FROM fotos_versao WHERE versao_id IN "
                      "(SELECT id FROM versoes WHERE galeria_id = ? AND estado = 'pendente')")
         .com(galeria.id)
@@ -180,6 +184,7 @@ VersaoPendente Galerias::registrarVersao(const Galeria& galeria, const Manifesto
           .com(versaoId, ++ordem, foto.fotoId, foto.nomeArquivo, foto.numeroIdentificacao, foto.prova.sha256,
                foto.prova.bytes, foto.original.sha256, foto.original.bytes)
           .executar();
+      gravarTamanhos(conexao, conexao.ultimoIdInserido(), foto);
     }
     return VersaoPendente{versaoId, numero, faltandoDaVersao(conexao, galeria.contaId, versaoId)};
   });
@@ -191,7 +196,9 @@ std::int64_t Galerias::bytesEsperados(const Galeria& galeria, int numero, std::s
     if (versao.estado != "pendente") versaoEncerrada();
     auto consulta = conexao.preparar(
         "SELECT prova_bytes FROM fotos_versao WHERE versao_id = ?1 AND prova_sha256 = ?2 "
-        "UNION ALL SELECT original_bytes FROM fotos_versao WHERE versao_id = ?1 AND original_sha256 = ?2 LIMIT 1");
+        "UNION ALL SELECT original_bytes FROM fotos_versao WHERE versao_id = ?1 AND original_sha256 = ?2 "
+        "UNION ALL SELECT t.bytes FROM tamanhos_foto t JOIN fotos_versao f ON f.id = t.foto_versao_id "
+        "WHERE f.versao_id = ?1 AND t.sha256 = ?2 LIMIT 1");
     consulta.com(versao.id, sha256);
     if (!consulta.proximaLinha()) {
       throw ErroHttp(404, "Este arquivo não está no manifesto da versão.", "arquivo_fora_do_manifesto");
@@ -258,7 +265,8 @@ WITH em_uso(id) AS (
   UNION SELECT i.foto_versao_id FROM itens_pedido i JOIN pedidos p ON p.id = i.pedido_id WHERE p.conta_id = ?1),
 usados(sha256) AS (
   SELECT prova_sha256 FROM fotos_versao WHERE id IN (SELECT id FROM em_uso)
-  UNION SELECT original_sha256 FROM fotos_versao WHERE id IN (SELECT id FROM em_uso))
+  UNION SELECT original_sha256 FROM fotos_versao WHERE id IN (SELECT id FROM em_uso)
+  UNION SELECT sha256 FROM tamanhos_foto WHERE foto_versao_id IN (SELECT id FROM em_uso))
 DELETE FROM arquivos WHERE conta_id = ?1 AND sha256 NOT IN (SELECT sha256 FROM usados) RETURNING sha256)SQL");
     esquecidos.com(contaId);
     std::vector<std::string> hashes;
@@ -321,18 +329,39 @@ std::vector<FotoDaGaleria> Galerias::fotos(const Galeria& galeria) {
   banco_.ler([&](banco::Conexao& conexao) {
     auto consulta = conexao.preparar(
         "SELECT id, foto_id, nome_arquivo, numero_identificacao, prova_sha256, prova_bytes, original_sha256, "
-        "original_bytes FROM fotos_versao WHERE versao_id = ? ORDER BY ordem");
+        "original_bytes, largura, altura FROM fotos_versao WHERE versao_id = ? ORDER BY ordem");
     consulta.com(*galeria.versaoId);
     while (consulta.proximaLinha()) {
-      fotos.push_back(FotoDaGaleria{consulta.inteiro(0),
-                                    consulta.inteiro(1),
-                                    consulta.texto(2),
-                                    consulta.textoOuNulo(3),
-                                    {consulta.texto(4), consulta.inteiro(5)},
-                                    {consulta.texto(6), consulta.inteiro(7)}});
+      FotoDaGaleria foto{consulta.inteiro(0),
+                         consulta.inteiro(1),
+                         consulta.texto(2),
+                         consulta.textoOuNulo(3),
+                         {consulta.texto(4), consulta.inteiro(5)},
+                         {consulta.texto(6), consulta.inteiro(7)}};
+      if (!consulta.nulo(8)) {
+        foto.largura = static_cast<int>(consulta.inteiro(8));
+        foto.altura = static_cast<int>(consulta.inteiro(9));
+      }
+      fotos.push_back(std::move(foto));
+    }
+    auto tamanhos = tamanhosDaVersao(conexao, *galeria.versaoId);
+    for (auto& foto : fotos) {
+      if (auto item = tamanhos.find(foto.id); item != tamanhos.end()) foto.tamanhos = std::move(item->second);
     }
   });
   return fotos;
+}
+
+bool Galerias::imagemNoAr(const Galeria& galeria, std::string_view sha256) {
+  if (!galeria.versaoId) return false;
+  return banco_.ler([&](banco::Conexao& conexao) {
+    auto consulta = conexao.preparar(
+        "SELECT 1 FROM fotos_versao WHERE versao_id = ?1 AND prova_sha256 = ?2 UNION ALL "
+        "SELECT 1 FROM tamanhos_foto t JOIN fotos_versao f ON f.id = t.foto_versao_id "
+        "WHERE f.versao_id = ?1 AND t.sha256 = ?2 LIMIT 1");
+    consulta.com(*galeria.versaoId, sha256);
+    return consulta.proximaLinha();
+  });
 }
 
 bool Galerias::arquivoNoAr(const Galeria& galeria, std::string_view sha256) {

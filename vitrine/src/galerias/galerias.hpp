@@ -48,6 +48,9 @@ struct FotoDaGaleria {
   std::optional<std::string> numeroIdentificacao;
   ArquivoDeclarado prova;
   ArquivoDeclarado original;
+  std::optional<int> largura;  // the proof's pixel size; absent for versions published without sizes
+  std::optional<int> altura;
+  std::vector<TamanhoDeclarado> tamanhos;  // narrower copies of the proof, narrowest first
 };
 
 struct ArquivoDaConta {
@@ -100,6 +103,8 @@ class Galerias {
   Galeria remover(const Galeria& galeria);
 
   std::vector<FotoDaGaleria> fotos(const Galeria& galeria);
+  // Whether `sha256` is a proof or screen size of the live version (what the public pages may show).
+  bool imagemNoAr(const Galeria& galeria, std::string_view sha256);
   // Whether `sha256` is a proof or full file of the live version.
   bool arquivoNoAr(const Galeria& galeria, std::string_view sha256);
 

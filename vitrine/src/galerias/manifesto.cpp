@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <set>
 
 #include "armazenamento/arquivos_guardados.hpp"
@@ -88,6 +89,42 @@ ArquivoDeclarado lerArquivo(const Json& foto, std::string_view campo) {
   return {sha256, inteiroObrigatorio(*item, "bytes", 1, kMaxBytesArquivo)};
 }
 
+constexpr std::int64_t kMaxLado = 20000;
+constexpr std::size_t kMaxTamanhos = 4;
+
+// The proof's size and its narrower copies: optional together (a desktop that makes no sizes sends neither),
+// each copy narrower than the proof and with its proportions, no width twice.
+void lerDimensoes(const Json& foto, FotoDoManifesto& lida) {
+  auto largura = inteiroOpcional(foto, "largura", kMaxLado);
+  auto altura = inteiroOpcional(foto, "altura", kMaxLado);
+  auto lista = foto.find("tamanhos");
+  const bool temTamanhos = lista != foto.end() && !lista->is_null();
+  if (!largura && !altura && !temTamanhos) return;
+  if (!largura || *largura < 1) http::campoInvalido("largura", "é obrigatória com os tamanhos da prova.");
+  if (!altura || *altura < 1) http::campoInvalido("altura", "é obrigatória com os tamanhos da prova.");
+  lida.largura = static_cast<int>(*largura);
+  lida.altura = static_cast<int>(*altura);
+  if (!temTamanhos) return;
+  if (!lista->is_array() || lista->size() > kMaxTamanhos) {
+    http::campoInvalido("tamanhos", "deve ser uma lista de até " + std::to_string(kMaxTamanhos) + " arquivos.");
+  }
+  std::set<int> larguras;
+  for (const auto& item : *lista) {
+    if (!item.is_object()) http::campoInvalido("tamanhos", "deve ser uma lista de objetos.");
+    TamanhoDeclarado tamanho;
+    tamanho.largura = static_cast<int>(inteiroObrigatorio(item, "largura", 1, *largura - 1));
+    tamanho.altura = static_cast<int>(inteiroObrigatorio(item, "altura", 1, kMaxLado));
+    // Rounding may move a side by a pixel or two; anything more is another picture.
+    const double esperada = static_cast<double>(tamanho.largura) * *altura / *largura;
+    if (std::abs(esperada - tamanho.altura) > 2.0) http::campoInvalido("tamanhos", "não têm as proporções da prova.");
+    tamanho.arquivo = lerArquivo(item, "arquivo");
+    if (!larguras.insert(tamanho.largura).second) http::campoInvalido("tamanhos", "repetem uma largura.");
+    lida.tamanhos.push_back(std::move(tamanho));
+  }
+  std::sort(lida.tamanhos.begin(), lida.tamanhos.end(),
+            [](const auto& a, const auto& b) { return a.largura < b.largura; });
+}
+
 FotoDoManifesto lerFoto(const Json& foto) {
   if (!foto.is_object()) http::campoInvalido("fotos", "deve ser uma lista de objetos.");
   FotoDoManifesto lida;
@@ -100,6 +137,7 @@ FotoDoManifesto lerFoto(const Json& foto) {
   lida.numeroIdentificacao = http::textoOpcional(foto, "numero_identificacao", 40);
   lida.prova = lerArquivo(foto, "prova");
   lida.original = lerArquivo(foto, "original");
+  lerDimensoes(foto, lida);
   return lida;
 }
 
@@ -131,6 +169,19 @@ std::optional<std::string> dataOpcional(const Json& objeto, std::string_view cam
   auto data = http::textoOpcional(objeto, campo, 10);
   if (data && !segundosDeIsoUtc(*data + "T00:00:00Z")) http::campoInvalido(campo, "deve ser uma data AAAA-MM-DD.");
   return data;
+}
+
+// The studio as the desktop's profile names it, shown on the pages instead of the account's name.
+Json lerEstudio(const Json& corpo) {
+  auto item = corpo.find("estudio");
+  if (item == corpo.end() || item->is_null()) return nullptr;
+  if (!item->is_object()) http::campoInvalido("estudio", "deve ser um objeto {nome, telefone, email}.");
+  Json estudio = Json::object();
+  for (auto [campo, maximo] : {std::pair{"nome", 120}, {"telefone", 40}, {"email", 254}}) {
+    auto valor = http::textoOpcional(*item, campo, maximo);
+    if (valor && !valor->empty()) estudio[campo] = *valor;
+  }
+  return estudio.contains("nome") ? estudio : Json(nullptr);
 }
 
 }  // namespace
@@ -169,6 +220,7 @@ Manifesto lerManifesto(const Json& corpo) {
   auto encerra = http::textoOpcional(corpo, "encerra_em", 20);
   if (encerra && !segundosDeIsoUtc(*encerra)) http::campoInvalido("encerra_em", "deve ser um momento AAAA-MM-DDTHH:MM:SSZ.");
   dados["encerra_em"] = textoOuNulo(encerra);
+  dados["estudio"] = lerEstudio(corpo);
   manifesto.dados = std::move(dados);
   manifesto.fotos = lerFotos(corpo);
   return manifesto;

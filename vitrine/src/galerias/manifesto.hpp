@@ -16,12 +16,22 @@ struct ArquivoDeclarado {
   std::int64_t bytes = 0;
 };
 
+// A narrower copy of a proof for small screens, made and marked from the proof by the desktop.
+struct TamanhoDeclarado {
+  int largura = 0;
+  int altura = 0;
+  ArquivoDeclarado arquivo;
+};
+
 struct FotoDoManifesto {
   std::int64_t fotoId = 0;
   std::string nomeArquivo;
   std::optional<std::string> numeroIdentificacao;
   ArquivoDeclarado prova;
   ArquivoDeclarado original;
+  std::optional<int> largura;  // the proof's pixel size, when the desktop sends it
+  std::optional<int> altura;
+  std::vector<TamanhoDeclarado> tamanhos;  // narrowest first
 };
 
 struct Manifesto {

@@ -21,4 +21,12 @@ inline constexpr std::array<TipoGaleria, 20> kTiposGaleria{{
     {"PRODUTO", "Produto"},            {"OUTRO", "Outro"},
 }};
 
+// The types whose photos carry bib numbers (races and sports): only their pages offer the number search.
+inline constexpr bool temNumeroDePeito(std::string_view chave) {
+  for (std::string_view esporte : {"CORRIDA_RUA", "TRAIL", "CICLISMO", "TRIATLO", "NATACAO", "ESPORTIVO"}) {
+    if (chave == esporte) return true;
+  }
+  return false;
+}
+
 }  // namespace estudix::vitrine

@@ -15,6 +15,7 @@
 #include "galerias/situacao_galeria.hpp"
 #include "galerias/tipos_galeria.hpp"
 #include "vendas/vendas.hpp"
+#include "publico/imagens_publicas.hpp"
 #include "publico/zip_em_fluxo.hpp"
 
 namespace estudix::vitrine {
@@ -26,15 +27,28 @@ using httplib::Response;
 
 constexpr const char* kMoldura = "base-galeria";
 constexpr const char* kEntrega = "entrega";
+// Row heights of the grid in CSS pixels (base-galeria.html's --linha), phones and wider screens, and how many
+// photos load with the page rather than lazily.
+constexpr double kLinhaCelular = 108;
+constexpr double kLinhaTela = 208;
+constexpr std::size_t kPrimeiraTela = 6;
 
-void responderAviso(Response& resposta, int status, std::string_view titulo, std::string_view mensagem) {
+// A small page for a gallery that cannot open; `estudio` (when known) is named, so the client knows whom to ask.
+void responderAviso(Response& resposta, int status, std::string_view titulo, std::string_view mensagem,
+                    const std::string& estudio = "") {
   responderPagina(resposta, status, "galeria-aviso", titulo,
-                  {{"titulo", std::string(titulo)}, {"mensagem", std::string(mensagem)}}, kMoldura);
+                  {{"titulo", std::string(titulo)},
+                   {"mensagem", std::string(mensagem)},
+                   {"estudio", estudio},
+                   {"descricao_pagina", std::string(mensagem)}},
+                  kMoldura);
 }
 
-void naoEncontrada(Response& resposta) {
+void naoEncontrada(Response& resposta, const std::string& estudio = "") {
   responderAviso(resposta, 404, "Galeria não encontrada",
-                 "Confira o link que você recebeu. A galeria pode ter saído do ar.");
+                 estudio.empty() ? "Confira o link que você recebeu. A galeria pode ter saído do ar."
+                                 : "Esta galeria saiu do ar. Fale com " + estudio + " se precisar das fotos.",
+                 estudio);
 }
 
 std::string plural(std::size_t n, std::string_view um, std::string_view varios) {
@@ -52,12 +66,49 @@ std::string texto(const http::Json& dados, const char* campo) {
   return item != dados.end() && item->is_string() ? item->get<std::string>() : std::string{};
 }
 
+// The studio's name as its desktop's profile gives it, else the account's.
+std::string nomeDoEstudio(const Galeria& galeria, const SituacaoDaConta& conta) {
+  auto estudio = galeria.dados.find("estudio");
+  if (estudio != galeria.dados.end() && estudio->is_object()) {
+    if (auto nome = texto(*estudio, "nome"); !nome.empty()) return nome;
+  }
+  return conta.nome;
+}
+
 struct GaleriaAberta {
   Galeria galeria;
   SituacaoDaConta conta;
   std::string situacao;
   bool entrega() const { return galeria.modoVenda() == kEntrega; }
+  std::string estudio() const { return nomeDoEstudio(galeria, conta); }
 };
+
+std::string meta(std::string_view propriedade, std::string_view valor, std::string_view atributo = "property") {
+  return "<meta " + std::string(atributo) + "=\"" + std::string(propriedade) + "\" content=\"" + escaparHtml(valor) +
+         "\">\n";
+}
+
+// The tags chat apps and social sites read to preview a link. `imagem` is an absolute address or empty: a
+// delivery gallery shows nothing of its photos before its code.
+std::string tagsDePrevia(std::string_view titulo, std::string_view descricao, std::string_view estudio,
+                         std::string_view endereco, std::string_view imagem, int largura, int altura) {
+  std::string tags = meta("og:type", "website") + meta("og:title", titulo) + meta("og:description", descricao) +
+                     meta("og:site_name", estudio) + meta("og:url", endereco) + meta("og:locale", "pt_BR");
+  if (imagem.empty()) return tags + meta("twitter:card", "summary", "name");
+  return tags + meta("og:image", imagem) + meta("og:image:type", "image/jpeg") +
+         meta("og:image:width", std::to_string(largura)) + meta("og:image:height", std::to_string(altura)) +
+         meta("twitter:card", "summary_large_image", "name");
+}
+
+// The copy of a proof a link preview takes: the first size at least 600 px wide (chat apps refuse large
+// images and crop small ones), else the proof.
+std::pair<std::string, std::pair<int, int>> imagemDePrevia(const FotoDaGaleria& foto) {
+  for (const auto& tamanho : foto.tamanhos) {
+    if (tamanho.largura >= 600) return {tamanho.arquivo.sha256, {tamanho.largura, tamanho.altura}};
+  }
+  const int largura = foto.largura.value_or(1600);
+  return {foto.prova.sha256, {largura, static_cast<int>(largura / proporcao(foto) + 0.5)}};
+}
 
 // The cart bar's markup; the script (script-galeria.js) reads its data attributes.
 std::string barraDoCarrinho(const Galeria& g, const std::string& base) {
@@ -89,7 +140,7 @@ class PaginasPublicas {
     auto aberta = abrir(requisicao, resposta);
     if (!aberta) return;
     if (aberta->entrega() && !temAcesso(requisicao, *aberta)) return portao(requisicao, resposta, *aberta, 200, "");
-    responderPagina(resposta, 200, "galeria", texto(aberta->galeria.dados, "titulo"),
+    responderPagina(resposta, 200, "galeria", texto(aberta->galeria.dados, "titulo") + " · " + aberta->estudio(),
                     valoresDaGaleria(requisicao, *aberta), kMoldura);
   }
 
@@ -100,6 +151,20 @@ class PaginasPublicas {
     auto foto = fotoPedida(requisicao, *aberta);
     if (!foto) return naoEncontrada(resposta);
     enviar(resposta, *aberta, foto->prova, std::nullopt);
+  }
+
+  // A proof or screen size by its hash. Its address changes with its bytes, so browsers and proxies may keep it
+  // for a year; a delivery gallery's images stay in the browser that gave the code.
+  void imagem(const Request& requisicao, Response& resposta) {
+    auto aberta = abrir(requisicao, resposta);
+    if (!aberta) return;
+    if (aberta->entrega() && !temAcesso(requisicao, *aberta)) return semAcesso(resposta);
+    const auto sha256 = requisicao.matches[2].str();
+    if (!c_.galerias.imagemNoAr(aberta->galeria, sha256)) return naoEncontrada(resposta);
+    enviar(resposta, *aberta, ArquivoDeclarado{sha256, 0}, std::nullopt);
+    resposta.headers.erase("Cache-Control");
+    resposta.set_header("Cache-Control", std::string(aberta->entrega() ? "private" : "public") +
+                                             ", max-age=31536000, immutable");
   }
 
   // Full-resolution files leave only through a delivery gallery's code.
@@ -189,9 +254,13 @@ class PaginasPublicas {
     }
     auto agora = segundosDesdeEpoca();
     std::map<std::string, std::string, std::less<>> porTipo;
-    for (const auto& g : c_.galerias.listar(contaId)) {
+    auto galerias = c_.galerias.listar(contaId);
+    // The newest publication carries the studio's current name; its first photo is the showcase's preview.
+    const Galeria* capa = nullptr;
+    for (const auto& g : galerias) {
       auto situacao = situacaoEfetiva(g.situacao.value_or(""), g.encerraEm, agora);
       if ((situacao != kNoAr && situacao != kPausada) || g.modoVenda() == kEntrega) continue;
+      if (!capa) capa = &g;
       std::string detalhe = plural(static_cast<size_t>(g.totalFotos), "foto", "fotos");
       if (auto data = texto(g.dados, "data_sessao"); !data.empty()) detalhe += " · " + dataBrasileira(data);
       porTipo[texto(g.dados, "categoria_web")] += "<a class=\"cartao\" href=\"" + escaparHtml(endereco(g)) +
@@ -205,7 +274,25 @@ class PaginasPublicas {
       secoes += "<h2>" + escaparHtml(tipo.rotulo) + "</h2><div class=\"galerias\">" + grupo->second + "</div>";
     }
     if (secoes.empty()) secoes = "<div class=\"vazio\">Nenhuma galeria aberta no momento.</div>";
-    responderPagina(resposta, 200, "vitrine-estudio", conta.nome, {{"estudio", conta.nome}, {"secoes", secoes}},
+    const auto estudio = galerias.empty() ? conta.nome : nomeDoEstudio(galerias.front(), conta);
+    const auto descricao = "Galerias de fotos de " + estudio + ".";
+    std::string imagem;
+    std::pair<int, int> dimensoes{0, 0};
+    if (capa) {
+      auto fotos = c_.galerias.fotos(*capa);
+      if (!fotos.empty()) {
+        auto [hash, tamanho] = imagemDePrevia(fotos.front());
+        imagem = c_.urlPublica + enderecoImagem(endereco(*capa), hash);
+        dimensoes = tamanho;
+      }
+    }
+    responderPagina(resposta, 200, "vitrine-estudio", estudio,
+                    {{"estudio", estudio},
+                     {"secoes", secoes},
+                     {"descricao_pagina", descricao},
+                     {"cabecalho", tagsDePrevia(estudio, descricao, estudio,
+                                                c_.urlPublica + "/estudio/" + std::to_string(contaId), imagem,
+                                                dimensoes.first, dimensoes.second)}},
                     kMoldura);
   }
 
@@ -222,13 +309,14 @@ class PaginasPublicas {
     }
     auto conta = c_.galerias.situacaoDaConta(galeria->contaId);
     auto situacao = situacaoEfetiva(galeria->situacao.value_or(""), galeria->encerraEm, segundosDesdeEpoca());
+    const auto estudio = nomeDoEstudio(*galeria, conta);
     if (conta.status == "BLOQUEADA") {
       responderAviso(resposta, 403, "Galeria indisponível", "Esta galeria não está disponível no momento.");
     } else if (situacao == kEncerrada) {
       responderAviso(resposta, 410, "Esta galeria foi encerrada",
-                     "O prazo desta galeria terminou. Fale com o fotógrafo se precisar das fotos.");
+                     "O prazo desta galeria terminou. Fale com " + estudio + " se precisar das fotos.", estudio);
     } else if (situacao != kNoAr && situacao != kPausada) {
-      naoEncontrada(resposta);
+      naoEncontrada(resposta, estudio);
     } else {
       return GaleriaAberta{std::move(*galeria), std::move(conta), situacao};
     }
@@ -262,8 +350,14 @@ class PaginasPublicas {
 
   void portao(const Request& requisicao, Response& resposta, const GaleriaAberta& aberta, int status,
               const std::string& erro) {
+    const auto titulo = texto(aberta.galeria.dados, "titulo");
+    const auto descricao = "Fotos de " + aberta.estudio() + ", liberadas com o código de acesso.";
     responderPagina(resposta, status, "codigo-acesso", "Código de acesso",
-                    {{"titulo", texto(aberta.galeria.dados, "titulo")},
+                    {{"titulo", titulo},
+                     {"estudio", aberta.estudio()},
+                     {"descricao_pagina", descricao},
+                     {"cabecalho", tagsDePrevia(titulo, descricao, aberta.estudio(),
+                                                c_.urlPublica + endereco(aberta.galeria), "", 0, 0)},
                      {"endereco", endereco(aberta.galeria)},
                      {"csrf", prepararCsrf(requisicao, resposta, cookieSeguro_)},
                      {"erro", erro},
@@ -293,11 +387,63 @@ class PaginasPublicas {
                   nomeAnexo ? CacheArquivo::revogavel : CacheArquivo::reutilizavel, nomeAnexo);
   }
 
+  // The grid: rows of equal height where each photo keeps its proportions (its flex share is its width over
+  // its height), so portraits show whole with their mark. Each tile names its size in CSS pixels for the row
+  // height of its screen, and the browser picks the smallest copy that covers it.
+  std::string grade(const GaleriaAberta& aberta, const std::vector<FotoDaGaleria>& fotos, const std::string& numero,
+                    const std::string& botao, bool vende, std::size_t& mostradas) {
+    const auto base = endereco(aberta.galeria);
+    std::string markup;
+    std::size_t ordem = 0;
+    for (const auto& foto : fotos) {
+      ++ordem;
+      if (!numero.empty() && !numeroConfere(numero, foto.numeroIdentificacao.value_or(""))) continue;
+      ++mostradas;
+      const std::string id = std::to_string(foto.id);
+      const double r = proporcao(foto);
+      std::string rotulo = "Foto " + std::to_string(ordem);
+      if (foto.numeroIdentificacao) rotulo += " · nº " + *foto.numeroIdentificacao;
+      const std::string sizes = "(max-width: 40rem) " + std::to_string(static_cast<int>(r * kLinhaCelular)) +
+                                "px, " + std::to_string(static_cast<int>(r * kLinhaTela)) + "px";
+      // The first screenful loads at once, the first photo before anything else; the rest as it comes near.
+      const std::string carga = mostradas == 1 ? "fetchpriority=\"high\"" :
+                                mostradas <= kPrimeiraTela ? "loading=\"eager\"" : "loading=\"lazy\"";
+      std::string baixar = aberta.entrega() ? "<a class=\"baixar\" href=\"" + escaparHtml(base + "/fotos/" + id) +
+                                                  "\" download>Baixar</a>"
+                                            : "";
+      std::string escolher =
+          vende ? "<button type=\"button\" class=\"escolher secundario\" data-escolher=\"" + id + "\"" + botao : "";
+      char fator[32];
+      std::snprintf(fator, sizeof fator, "%.4f", r);
+      markup += "<div class=\"foto\" data-foto=\"" + id + "\" style=\"--r: " + fator + "\"><a href=\"#foto-" + id +
+                "\"><img " + carga + " decoding=\"async\" " + atributosImagem(foto, base, sizes) + " alt=\"" +
+                escaparHtml(rotulo) + "\"></a><div class=\"legenda\"><span>" + escaparHtml(rotulo) + "</span>" + baixar +
+                escolher + "</div></div>";
+      markup += "<div class=\"visor\" id=\"foto-" + id + "\"><a class=\"fechar\" href=\"#\" aria-label=\"Fechar\">×</a>"
+                "<img loading=\"lazy\" decoding=\"async\" " + atributosImagem(foto, base, "92vw") + " alt=\"" +
+                escaparHtml(rotulo) + "\"><p>" + escaparHtml(rotulo) + "</p>" + escolher + "</div>";
+    }
+    return markup;
+  }
+
+  // Why the page offers nothing to buy, in one line; empty when it sells or was never for sale.
+  std::string motivoSemVenda(const GaleriaAberta& aberta, bool selecaoFeita) {
+    const auto modo = aberta.galeria.modoVenda();
+    if (modo != "avulso" && modo != "pacote") return "";
+    if (aberta.situacao == kPausada) return "As vendas desta galeria estão pausadas no momento.";
+    if (selecaoFeita) return "A seleção desta galeria já foi feita. Se precisar mudar alguma foto, fale com " +
+                             aberta.estudio() + ".";
+    if (!aberta.conta.vendasAtivas || !c_.pagamento || !c_.pedidos) {
+      return aberta.estudio() + " não está vendendo fotos pela internet no momento. Para comprar, fale com o estúdio.";
+    }
+    return "";
+  }
+
   ValoresPagina valoresDaGaleria(const Request& requisicao, const GaleriaAberta& aberta) {
     const auto& g = aberta.galeria;
-    std::string numero = http::aparar(requisicao.get_param_value("numero"));
+    const bool busca = temNumeroDePeito(texto(g.dados, "categoria_web"));
+    std::string numero = busca ? http::aparar(requisicao.get_param_value("numero")) : "";
     std::string base = endereco(g);
-    std::string grade;
     const bool selecaoFeita = selecaoJaFeita(aberta);
     const bool vende = vendeAgora(aberta, selecaoFeita);
     const bool pacote = g.modoVenda() == "pacote";
@@ -306,59 +452,54 @@ class PaginasPublicas {
       botao = pacote ? R"( data-por="Escolher" data-tirar="Escolhida ✓">Escolher</button>)"
                      : R"( data-por="Adicionar ao carrinho" data-tirar="No carrinho ✓">Adicionar ao carrinho</button>)";
     }
+    const auto fotos = c_.galerias.fotos(g);
     std::size_t mostradas = 0;
-    std::size_t ordem = 0;
-    for (const auto& foto : c_.galerias.fotos(g)) {
-      ++ordem;
-      if (!numero.empty() && foto.numeroIdentificacao.value_or("").find(numero) == std::string::npos) continue;
-      ++mostradas;
-      std::string id = std::to_string(foto.id);
-      std::string prova = escaparHtml(base + "/provas/" + id);
-      std::string rotulo = "Foto " + std::to_string(ordem);
-      if (foto.numeroIdentificacao) rotulo += " · nº " + *foto.numeroIdentificacao;
-      std::string baixar = aberta.entrega() ? "<a class=\"baixar\" href=\"" + escaparHtml(base + "/fotos/" + id) +
-                                                  "\" download>Baixar</a>"
-                                            : "";
-      std::string escolher =
-          vende ? "<button type=\"button\" class=\"escolher secundario\" data-escolher=\"" + id + "\"" + botao : "";
-      grade += "<div class=\"foto\" data-foto=\"" + id + "\"><a href=\"#foto-" + id + "\"><img loading=\"lazy\" src=\"" +
-               prova + "\" alt=\"" + escaparHtml(rotulo) + "\"></a><div class=\"legenda\"><span>" +
-               escaparHtml(rotulo) + "</span>" + baixar + escolher + "</div></div>";
-      grade += "<div class=\"visor\" id=\"foto-" + id + "\"><a class=\"fechar\" href=\"#\" aria-label=\"Fechar\">×</a>"
-               "<img loading=\"lazy\" src=\"" + prova + "\" alt=\"" + escaparHtml(rotulo) + "\"><p>" +
-               escaparHtml(rotulo) + "</p>" + escolher + "</div>";
-    }
+    std::string markup = grade(aberta, fotos, numero, botao, vende, mostradas);
     if (mostradas == 0) {
-      grade = "<div class=\"vazio\">Nenhuma foto com este número. Confira e tente de novo.</div>";
+      markup = "<div class=\"vazio\">Nenhuma foto com este número. Confira e tente de novo.</div>";
     } else {
-      grade = "<div class=\"grade\" id=\"grade-fotos\">" + grade + "</div>";
+      markup = "<div class=\"grade\" id=\"grade-fotos\">" + markup + "</div>";
     }
     std::string detalhes;
     if (auto data = texto(g.dados, "data_sessao"); !data.empty()) detalhes = dataBrasileira(data);
     if (auto local = texto(g.dados, "local"); !local.empty()) detalhes += (detalhes.empty() ? "" : " · ") + local;
     std::string contagem = plural(mostradas, "foto", "fotos");
     if (!numero.empty()) contagem += " com o número " + numero;
-    ValoresPagina valores{{"estudio", aberta.conta.nome},
-                          {"titulo", texto(g.dados, "titulo")},
+    const auto titulo = texto(g.dados, "titulo");
+    std::string descricao = "Fotos de " + aberta.estudio();
+    if (!detalhes.empty()) descricao += " · " + detalhes;
+    descricao += " · " + plural(fotos.size(), "foto", "fotos");
+    std::string cabecalho;
+    if (!fotos.empty()) {
+      auto [hash, dimensoes] = imagemDePrevia(fotos.front());
+      cabecalho = tagsDePrevia(titulo, descricao, aberta.estudio(), c_.urlPublica + base,
+                               c_.urlPublica + enderecoImagem(base, hash), dimensoes.first, dimensoes.second);
+    }
+    ValoresPagina valores{{"estudio", aberta.estudio()},
+                          {"titulo", titulo},
                           {"detalhes", detalhes},
                           {"descricao", texto(g.dados, "descricao")},
+                          {"descricao_pagina", descricao},
+                          {"cabecalho", cabecalho},
                           {"endereco", base},
                           {"numero", numero},
                           {"contagem", contagem},
-                          {"grade", grade}};
-    if (aberta.situacao == kPausada) {
-      valores["aviso"] = "<div class=\"aviso\" id=\"aviso-pausada\">As vendas desta galeria estão pausadas no "
-                         "momento.</div>";
+                          {"grade", markup}};
+    if (busca) {
+      valores["busca"] =
+          "<form method=\"get\" action=\"" + escaparHtml(base) + "\" role=\"search\"><input id=\"busca-numero\" "
+          "name=\"numero\" inputmode=\"numeric\" placeholder=\"Número de peito\" value=\"" + escaparHtml(numero) +
+          "\" aria-label=\"Número de peito\"><button type=\"submit\" id=\"buscar-numero\">Buscar</button>" +
+          (numero.empty() ? "" : "<a class=\"botao secundario\" href=\"" + escaparHtml(base) + "\">Ver todas</a>") +
+          "</form>";
     }
-    if (!numero.empty()) {
-      valores["limpar_busca"] = "<a class=\"botao secundario\" href=\"" + escaparHtml(base) + "\">Ver todas</a>";
+    if (auto motivo = motivoSemVenda(aberta, selecaoFeita); !motivo.empty()) {
+      const char* id = aberta.situacao == kPausada ? "aviso-pausada" : selecaoFeita ? "aviso-selecao" : "aviso-sem-venda";
+      valores["aviso"] = "<div class=\"aviso\" id=\"" + std::string(id) + "\">" + escaparHtml(motivo) + "</div>";
     }
     if (vende) {
       valores["carrinho"] = barraDoCarrinho(g, base);
       valores["script"] = "<script src=\"/estatico/galeria.js\" defer></script>";
-    } else if (selecaoFeita) {
-      valores["aviso"] = "<div class=\"aviso\" id=\"aviso-selecao\">A seleção desta galeria já foi feita. Se precisar "
-                         "mudar alguma foto, fale com o fotógrafo.</div>";
     }
     if (aberta.entrega()) {
       valores["baixar_tudo"] = "<a class=\"botao\" id=\"baixar-zip\" href=\"" + escaparHtml(base + "/fotos.zip") +
@@ -379,10 +520,13 @@ void registrarRotasPublicas(httplib::Server& servidor, ContextoVitrine& contexto
   const std::string slug = "/g/([0-9a-f]{20})";
   servidor.Get(slug, rota(&PaginasPublicas::galeria));
   servidor.Get(slug + R"(/provas/(\d+))", rota(&PaginasPublicas::prova));
+  servidor.Get(slug + R"(/imagens/([0-9a-f]{64})\.jpg)", rota(&PaginasPublicas::imagem));
   servidor.Get(slug + R"(/fotos/(\d+))", rota(&PaginasPublicas::original));
   servidor.Get(slug + "/fotos.zip", rota(&PaginasPublicas::zip));
   servidor.Post(slug + "/acesso", rota(&PaginasPublicas::acesso));
   servidor.Get(R"(/estudio/(\d+))", rota(&PaginasPublicas::estudio));
+  // A mistyped or cut gallery address gets the gallery's own page, not the site's.
+  servidor.Get(R"(/g/[^/]*)", [](const Request&, Response& resposta) { naoEncontrada(resposta); });
   servidor.Get("/estatico/galeria.js", [](const Request&, Response& resposta) {
     resposta.set_header("Cache-Control", "no-cache");
     resposta.set_header("X-Content-Type-Options", "nosniff");

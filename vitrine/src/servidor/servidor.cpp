@@ -16,6 +16,7 @@
 #include "painel/rotas_painel_vendas.hpp"
 #include "vendas/rotas_pedidos.hpp"
 #include "privacidade/rotas_privacidade.hpp"
+#include "publico/paginas_gerais.hpp"
 #include "publico/rotas_publicas.hpp"
 #include "documentos/rotas_documentos.hpp"
 
@@ -68,11 +69,13 @@ ServidorVitrine::ServidorVitrine(ContextoVitrine& contexto) {
   http::prepararServidor(servidor_);
   limitarCorpos(servidor_);
   http::instalarFronteiraErros(servidor_, [&contexto](std::string_view falha) { contexto.registro.erro(falha); });
+  instalarPaginasDeErro(servidor_);
   registrarRequisicoes(servidor_, contexto.registro);
   registrarRotasApi(servidor_, contexto);
   registrarRotasPainel(servidor_, contexto);
   registrarRotasGalerias(servidor_, contexto);
   registrarRotasPublicas(servidor_, contexto);
+  registrarPaginasGerais(servidor_);
   if (contexto.pedidos) {
     registrarRotasPedidos(servidor_, contexto);
     registrarRotasCarrinho(servidor_, contexto);

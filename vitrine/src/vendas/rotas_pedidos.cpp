@@ -1,5 +1,7 @@
 #include "vendas/rotas_pedidos.hpp"
 
+#include "vendas/recibo.hpp"
+
 #include <algorithm>
 #include <set>
 #include <unordered_map>
@@ -116,14 +118,13 @@ class RotasPedidos {
   void entrega(const Request& requisicao, Response& resposta) {
     auto pedido = pedidoEntregue(requisicao, resposta);
     if (!pedido) return;
-    std::string fotos;
     const auto base = "/pedido/" + requisicao.matches[1].str();
-    for (const auto& foto : pedido->fotos) {
-      fotos += "<li><a class=\"baixar\" href=\"" + escaparHtml(base + "/fotos/" + std::to_string(foto.id)) +
-               "\" download>" + escaparHtml(foto.nomeArquivo) + "</a></li>";
-    }
-    responderPagina(resposta, 200, "entrega-pedido", "Pedido #" + std::to_string(pedido->id),
-                    {{"numero", std::to_string(pedido->id)}, {"fotos", fotos}}, "base-galeria");
+    auto recibo = c_.banco.ler([&](banco::Conexao& conexao) { return lerRecibo(conexao, pedido->id); });
+    if (!recibo) throw std::runtime_error("pedido entregue sem registro: " + std::to_string(pedido->id));
+    responderPagina(resposta, 200, "entrega-pedido", "Pedido #" + std::to_string(pedido->id) + " · " + recibo->estudio,
+                    {{"recibo", reciboEmHtml(*recibo, base)},
+                     {"descricao_pagina", "Recibo e fotos do pedido #" + std::to_string(pedido->id) + "."}},
+                    "base-galeria");
   }
 
   void baixar(const Request& requisicao, Response& resposta) {

@@ -53,10 +53,24 @@ std::string preencherModelo(std::string_view modelo, const ValoresPagina& valore
   return saida;
 }
 
+namespace {
+
+constexpr std::string_view kDescricaoPadrao = "Galerias de fotos e pedidos dos estúdios que usam o Estudix.";
+
+}  // namespace
+
 std::string renderizarPagina(std::string_view nomePagina, std::string_view titulo,
                               const ValoresPagina& valores, std::string_view moldura) {
+  // The layout's head: a description on every page (search results and link previews read it) and any
+  // preview tags the page brings.
+  auto descricao = valores.find("descricao_pagina");
+  auto cabecalho = valores.find("cabecalho");
   ValoresPagina externos{{"titulo", std::string(titulo)},
-                         {"conteudo", preencherModelo(modeloDePagina(nomePagina), valores)}};
+                         {"conteudo", preencherModelo(modeloDePagina(nomePagina), valores)},
+                         {"descricao_pagina", descricao != valores.end() && !descricao->second.empty()
+                                                  ? descricao->second
+                                                  : std::string(kDescricaoPadrao)},
+                         {"cabecalho", cabecalho != valores.end() ? cabecalho->second : std::string()}};
   return preencherModelo(modeloDePagina(moldura), externos);
 }
 
