@@ -179,12 +179,12 @@ VersaoPendente Galerias::registrarVersao(const Galeria& galeria, const Manifesto
     for (const auto& foto : manifesto.fotos) {
       auto insercao = conexao.preparar(
           "INSERT INTO fotos_versao (versao_id, ordem, foto_id, nome_arquivo, numero_identificacao, prova_sha256, "
-          "prova_bytes, original_sha256, original_bytes) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)");
+          "prova_bytes, original_sha256, original_bytes) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?) RETURNING id");
       insercao
           .com(versaoId, ++ordem, foto.fotoId, foto.nomeArquivo, foto.numeroIdentificacao, foto.prova.sha256,
                foto.prova.bytes, foto.original.sha256, foto.original.bytes)
-          .executar();
-      gravarTamanhos(conexao, conexao.ultimoIdInserido(), foto);
+          .proximaLinha();
+      gravarTamanhos(conexao, insercao.inteiro(0), foto);
     }
     return VersaoPendente{versaoId, numero, faltandoDaVersao(conexao, galeria.contaId, versaoId)};
   });

@@ -7,7 +7,7 @@
 #include <map>
 #include <vector>
 
-#include "comum/banco.hpp"
+#include "banco/banco.hpp"
 #include "galerias/manifesto.hpp"
 
 namespace estudix::vitrine {

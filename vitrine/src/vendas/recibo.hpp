@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "comum/banco.hpp"
+#include "banco/banco.hpp"
 
 namespace estudix::vitrine {
 
