@@ -99,6 +99,8 @@ describe('clients screen', () => {
     assert.deepEqual(await nomesNaLista(driver), ['Maria Oliveira'])
     assert.equal(await driver.findElement(By.css('#cl-inativos')).getText(), 'Inativos (1)')
 
+    // The detail is taller than the window: the person scrolls back up to the list's filter.
+    await driver.executeScript("document.querySelector('#cl-inativos').scrollIntoView({ block: 'center' })")
     await driver.findElement(By.css('#cl-inativos')).click()
     assert.deepEqual(await nomesNaLista(driver), ['Estúdio Norte', 'Maria Oliveira'])
     await selecionar(driver, 'Estúdio Norte')

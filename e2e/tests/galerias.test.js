@@ -237,10 +237,11 @@ describe('galleries seen by the clients', () => {
     assert.equal(sozinha.status, 200)
     assert.ok(Object.values(doDesktop).includes(sha256(Buffer.from(await sozinha.arrayBuffer()))))
 
-    // Wrong codes in a browser without the access: refused five times, then held off, even for the right one.
+    // Wrong codes in a browser without the access: refused ten times from one address, then held off, even
+    // for the right one.
     await cliente.manage().deleteAllCookies()
     await cliente.get(link)
-    for (let n = 1; n <= 5; n++) {
+    for (let n = 1; n <= 10; n++) {
       await digitarCodigo(`ERRADO${n + 2}`)
       assert.equal(await erroDoCodigo(), 'Código incorreto.')
     }
@@ -306,7 +307,10 @@ describe('galleries seen by the clients', () => {
     await capturarTela(driver, 'galerias-envio-interrompido')
 
     await plataforma.reiniciar()
-    const parciais = readdirSync(join(plataforma.dados, 'arquivos'), { recursive: true }).filter((f) => f.endsWith('.parcial'))
+    // An upload cut off stays only in the uploads folder (where another process could still be receiving it,
+    // so it is swept after an hour), never among the stored photos.
+    const parciais = readdirSync(join(plataforma.dados, 'arquivos'), { recursive: true })
+      .filter((f) => f.endsWith('.parcial') && !f.startsWith('.recebendo'))
     assert.deepEqual(parciais, [], 'o envio cortado não deixa arquivo pela metade')
     const linhasAntes = linhasDoRegistro()
     const enviadosAntes = enviados(linhasAntes.slice(inicio))

@@ -118,7 +118,7 @@ describe('sales from the showcase', () => {
 
     await driver.wait(async () => (await driver.getCurrentUrl()).includes('/pedido/'), 15000, 'a entrega não abriu')
     estado.entrega = await driver.getCurrentUrl()
-    const links = await driver.findElements(By.css('.fotos-entrega a'))
+    const links = await driver.findElements(By.css('#recibo-fotos a.botao'))
     assert.equal(links.length, 2)
     const baixados = []
     for (const link of links) baixados.push(sha256(Buffer.from(await (await fetch(await link.getAttribute('href'))).arrayBuffer())))

@@ -131,6 +131,8 @@ TEST_F(Documentos, OsLinksSaoImprevisiveisEGuardadosSoComoHash) {
   std::set<char> digitos;
   for (const auto& t : tokens) digitos.insert(t.begin(), t.end());
   EXPECT_EQ(digitos.size(), 16u);
+  // The files are SQLite's; on PostgreSQL the same statements store the same hashes.
+  if (noPostgresql()) return;
   std::string bytes;
   for (const char* nome : {"vitrine.db", "vitrine.db-wal"}) {
     std::ifstream arquivo(vitrine_.pasta.caminho() / nome, std::ios::binary);

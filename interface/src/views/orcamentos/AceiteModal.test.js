@@ -30,7 +30,7 @@ describe('AceiteModal', () => {
   })
 
   it.each([
-    [{ 'or-aceite-hora': '25:00' }, 'or-aceite-hora', 'Informe a hora'],
+    [{ 'or-aceite-hora': '25:00' }, 'or-aceite-hora', 'Hora inválida: use HH:MM, de 00:00 a 23:59'],
     [{ 'or-aceite-duracao': '-30' }, 'or-aceite-duracao', 'O número não pode ser negativo'],
     [{ 'or-aceite-duracao': 'uma hora' }, 'or-aceite-duracao', 'Número inválido'],
   ])('refuses %o', async (valores, id, mensagem) => {
