@@ -18,6 +18,7 @@
 #include "comum/campos_json.hpp"
 #include "contas/contas.hpp"
 #include "banco/esquema.hpp"
+#include "vendas/conferencia_cobrancas.hpp"
 #include "servidor/linha_comando.hpp"
 #include "publico/acesso_entrega.hpp"
 #include "vendas/aviso_pagamento.hpp"
@@ -89,6 +90,14 @@ int servir(const OpcoesServir& opcoes) {
   contexto.urlPublica = opcoes.urlPublica.value_or("http://127.0.0.1:" + std::to_string(porta));
   while (contexto.urlPublica.ends_with('/')) contexto.urlPublica.pop_back();
   simulado.definirEnderecoPlataforma("http://127.0.0.1:" + std::to_string(porta));
+
+  // Charges whose notice was lost are settled by every process on its own timer (see conferencia_cobrancas.hpp).
+  std::optional<ConferenciaCobrancas> conferencia;
+  std::jthread conferindo;
+  if (contexto.pagamento) {
+    conferencia.emplace(banco, pedidos, *contexto.pagamento, registro);
+    conferindo = conferencia->iniciar(std::chrono::seconds(opcoes.conferenciaSegundos));
+  }
 
   std::cout << "Vitrine ouvindo em http://127.0.0.1:" << porta << std::endl;
   registro.info("vitrine ouvindo na porta " + std::to_string(porta) + ", dados em " + pasta.string());

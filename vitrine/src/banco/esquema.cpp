@@ -243,6 +243,11 @@ CREATE TABLE tamanhos_foto (
   PRIMARY KEY (foto_versao_id, largura)
 );
 )SQL"},
+    // The charges the periodic check re-asks the provider about: recent orders still open or refunded by the
+    // platform itself.
+    {11, R"SQL(
+CREATE INDEX pedidos_a_conferir ON pedidos(criado_em) WHERE status IN ('aguardando', 'expirado', 'estornado');
+)SQL"},
 };
 
 }  // namespace

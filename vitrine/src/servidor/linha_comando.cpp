@@ -89,11 +89,14 @@ void lerVendas(const auto& opcoes, OpcoesServir& servir) {
   if (auto comissao = opcional(opcoes, "--comissao")) servir.comissaoBp = lerInteiro(*comissao, "--comissao", 0, 5000);
   if (auto taxa = opcional(opcoes, "--taxa")) servir.taxaBp = lerInteiro(*taxa, "--taxa", 0, 5000);
   servir.taxaCliente = lerSimNao(opcoes, "--taxa-cliente", false);
+  if (auto segundos = opcional(opcoes, "--conferir-cobrancas"))
+    servir.conferenciaSegundos = lerInteiro(*segundos, "--conferir-cobrancas", 1, 3600);
 }
 
 OpcoesServir interpretarServir(std::span<const std::string_view> argumentos) {
   auto opcoes = lerOpcoes(argumentos, {"--porta", "--dados", "--banco", "--url-publica", "--proxy-confiavel",
-                                       "--pagamento", "--ambiente", "--comissao", "--taxa", "--taxa-cliente"});
+                                       "--pagamento", "--ambiente", "--comissao", "--taxa", "--taxa-cliente",
+                                       "--conferir-cobrancas"});
   OpcoesServir servir;
   lerVendas(opcoes, servir);
   if (auto porta = opcional(opcoes, "--porta")) servir.porta = lerPorta(*porta);

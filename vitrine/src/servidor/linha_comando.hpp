@@ -25,6 +25,7 @@ struct OpcoesServir {
   int comissaoBp = 1000;
   int taxaBp = 499;
   bool taxaCliente = false;
+  int conferenciaSegundos = 30;  // --conferir-cobrancas N: how often charges without a notice are re-checked
 };
 
 // Paid orders made the way a confirmed simulated payment makes them, for benchmarks and checks by hand.

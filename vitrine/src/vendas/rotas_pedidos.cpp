@@ -108,7 +108,9 @@ class RotasPedidos {
     auto cobranca = requisicao.matches[1].str();
     auto campos = camposDoFormulario(requisicao);
     auto decisao = campo(campos, "decisao");
-    int vezes = campo(campos, "repetir") == "2" ? 2 : 1;
+    // "repetir" 2 sends the notice twice, 0 never (a notice lost on the way, settled by the periodic check).
+    const auto repetir = campo(campos, "repetir");
+    int vezes = repetir == "2" ? 2 : repetir == "0" ? 0 : 1;
     c_.simulado->decidir(cobranca, decisao, vezes);
     auto retorno = retornoSeguro(campo(campos, "retorno"));
     if (decisao == "aprovada" && !retorno.empty()) return resposta.set_redirect(retorno, 303);
