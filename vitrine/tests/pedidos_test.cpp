@@ -2,6 +2,9 @@
 #include <gtest/gtest.h>
 #include <httplib.h>
 
+#include <chrono>
+#include <thread>
+
 #include <nlohmann/json.hpp>
 
 #include "galeria_em_teste.hpp"
@@ -28,7 +31,8 @@ TEST(ValoresPedido, AsPartesSomamExatamenteComQualquerPagadorDaTaxa) {
 
 class Pedidos : public ::testing::Test {
  protected:
-  Pedidos() : estudio_(vitrine_, "estudio@exemplo.test"), publico_(vitrine_.servidor.cliente()) {}
+  explicit Pedidos(std::vector<std::string> opcoes = {})
+      : vitrine_(std::move(opcoes)), estudio_(vitrine_, "estudio@exemplo.test"), publico_(vitrine_.servidor.cliente()) {}
 
   std::string publicar(const std::string& modo, int fotos = 4) {
     auto galeria = estudio_.criarGaleria();
@@ -117,6 +121,30 @@ TEST_F(Pedidos, CompraAvulsaCobraOPrecoDaGaleriaEAvisoRepetidoValeUmaVez) {
   EXPECT_EQ(arquivo->body, fotos_[1].original);
   EXPECT_EQ(arquivo->get_header_value("Cache-Control"), "private, no-store");  // a refund stops it at once
   EXPECT_EQ(publico_.Get(caminhoEntrega(pedido) + "/fotos/" + std::to_string(ids_[2]))->status, 404);
+}
+
+// A platform that re-checks its open charges every second, as every process does on a longer timer.
+class PedidosConferidos : public Pedidos {
+ protected:
+  PedidosConferidos() : Pedidos({"--conferir-cobrancas", "1"}) {}
+};
+
+TEST_F(PedidosConferidos, AprovacaoSemAvisoViraPedidoPagoUmaVezSo) {
+  publicar("avulso");
+  auto pedido = Json::parse(pedir("/pedidos", Json{{"fotos", {ids_[0]}}})->body);
+  decidir(pedido, "aprovada", 0);  // approved at the provider, its notice lost on the way
+  Json lista;
+  for (int i = 0; i < 100; ++i) {
+    lista = feed(estudio_)["pedidos"];
+    if (!lista.empty()) break;
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+  ASSERT_EQ(lista.size(), 1u) << "a cobrança aprovada ficou sem pedido pago";
+  EXPECT_EQ(lista[0].at("status"), "pago");
+  EXPECT_EQ(lista[0].at("seq"), 1);
+  EXPECT_EQ(publico_.Get(caminhoEntrega(pedido))->status, 200);
+  std::this_thread::sleep_for(std::chrono::milliseconds(1500));  // later passes change nothing
+  EXPECT_EQ(feed(estudio_)["pedidos"].size(), 1u);
 }
 
 TEST_F(Pedidos, FotoCompradaContinuaBaixandoDepoisDeOutraVersao) {
