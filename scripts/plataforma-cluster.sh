@@ -16,7 +16,8 @@ bin="$raiz/build/bin"
 if [ $# -gt 0 ] && [ "$1" != "--" ]; then bin="$(cd "$1" && pwd)"; shift; fi
 [ "${1:-}" = "--" ] && shift
 extras=("$@")
-[ ${#extras[@]} -eq 0 ] && extras=(--pagamento simulado)
+# The simulated provider unless the extras choose one.
+[[ " ${extras[*]} " == *" --pagamento "* ]] || extras=(--pagamento simulado "${extras[@]}")
 vitrine="$bin/estudix-vitrine"
 [ -x "$vitrine" ] || { echo "estudix-vitrine não encontrado em $bin (construa antes)" >&2; exit 1; }
 command -v haproxy >/dev/null || { echo "haproxy não encontrado (scripts/instalar-dependencias.sh)" >&2; exit 1; }

@@ -19,7 +19,8 @@ const falhas = [];
 const verificar = (ok, texto) => { if (!ok) falhas.push(texto); console.log(`${ok ? 'ok  ' : 'FALHA'} ${texto}`); };
 const esperar = (ms) => new Promise((r) => setTimeout(r, ms));
 
-const cluster = await iniciarCluster(raiz, bin, path.join(temp, 'estado'));
+// Charges whose notice died with a killed process are settled by the processes' periodic check, every 2 s here.
+const cluster = await iniciarCluster(raiz, bin, path.join(temp, 'estado'), ['--conferir-cobrancas', '2']);
 try {
   const estado = cluster.lerEstado();
   const base = estado.endereco;
@@ -73,6 +74,7 @@ try {
   await esperar(4000);
   parar = true;
   await Promise.all(tarefas);
+  await esperar(5000);  // two passes of the periodic check
   console.log(`${compras.length} pedidos criados, ${versoes} versões publicadas; erros durante as quedas:`,
     Object.fromEntries(erros));
 

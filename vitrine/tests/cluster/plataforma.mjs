@@ -125,8 +125,8 @@ export async function comprar(base, slug, fotos, email) {
 }
 
 // Starts the cluster script and waits for its state file; `parar()` sends SIGTERM and waits for it to finish.
-export async function iniciarCluster(raiz, bin, estado) {
-  const filho = spawn(`${raiz}/scripts/plataforma-cluster.sh`, [bin], {
+export async function iniciarCluster(raiz, bin, estado, extras = []) {
+  const filho = spawn(`${raiz}/scripts/plataforma-cluster.sh`, [bin, ...(extras.length ? ['--', ...extras] : [])], {
     env: { ...process.env, ESTUDIX_CLUSTER_ESTADO: estado }, stdio: ['ignore', 'inherit', 'inherit'],
   });
   const terminou = new Promise((r) => filho.on('exit', r));
