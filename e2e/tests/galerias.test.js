@@ -339,6 +339,7 @@ describe('galleries seen by the clients', () => {
     const faltavam = Number(linhasRetomada.join('\n').match(/com 18 fotos, faltam (\d+) arquivos/)?.[1])
     assert.ok(enviadosAntes >= 2, `só ${enviadosAntes} arquivos chegaram antes do corte`)
     assert.equal(enviadosRetomada, faltavam, 'a retomada envia só o que falta')
-    assert.equal(enviadosAntes + enviadosRetomada, 24, 'nenhum arquivo foi enviado duas vezes')
+    // 12 new photos, each its proof, its original and the proof's two screen sizes (480 and 960 px).
+    assert.equal(enviadosAntes + enviadosRetomada, 48, 'nenhum arquivo foi enviado duas vezes')
   })
 })
