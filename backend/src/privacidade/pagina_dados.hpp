@@ -3,6 +3,7 @@
 // outside files) that opens in any browser, built from the same JSON document the export carries.
 #include <string>
 
+#include "comum/html.hpp"
 #include "comum/http_json.hpp"
 
 namespace estudix::privacidade {
@@ -10,8 +11,5 @@ namespace estudix::privacidade {
 // `dados` as `dadosDoCliente` made it, plus `plataforma` ({online, mensagem, pedidos}), `estudio` (name) and
 // `gerado_em`.
 std::string paginaDosDados(const http::Json& dados);
-
-// Escapes text for HTML element content and attribute values.
-std::string escaparHtml(std::string_view texto);
 
 }  // namespace estudix::privacidade

@@ -10,11 +10,11 @@
 #include <string>
 #include <string_view>
 
+#include "comum/html.hpp"
+
 namespace estudix::vitrine {
 
 using ValoresPagina = std::map<std::string, std::string, std::less<>>;
-
-std::string escaparHtml(std::string_view texto);
 
 std::string preencherModelo(std::string_view modelo, const ValoresPagina& valores);
 
