@@ -176,6 +176,20 @@ void message(GtkWindow* janela, const json& argumentos, const ponte::Resposta& r
   gtk_widget_show(caixa);
 }
 
+// Shows `caixa` and answers the page's confirm (or leave-page question) with the person's choice.
+void responder_confirmacao(GtkWidget* caixa, WebKitScriptDialog* dialogo) {
+  webkit_script_dialog_ref(dialogo);
+  g_signal_connect(caixa, "response", G_CALLBACK(+[](GtkDialog* d, gint resposta, gpointer p) {
+                     auto* pendente = static_cast<WebKitScriptDialog*>(p);
+                     webkit_script_dialog_confirm_set_confirmed(pendente, resposta == GTK_RESPONSE_OK);
+                     webkit_script_dialog_close(pendente);
+                     webkit_script_dialog_unref(pendente);
+                     gtk_widget_destroy(GTK_WIDGET(d));
+                   }),
+                   dialogo);
+  gtk_widget_show(caixa);
+}
+
 // The page's alert does not block its script; confirm holds the script until answered, OK focused.
 gboolean ao_dialogo_de_script(WebKitWebView*, WebKitScriptDialog* dialogo, gpointer dados) {
   auto* janela = static_cast<GtkWindow*>(dados);
@@ -190,16 +204,7 @@ gboolean ao_dialogo_de_script(WebKitWebView*, WebKitScriptDialog* dialogo, gpoin
     case WEBKIT_SCRIPT_DIALOG_CONFIRM: {
       GtkWidget* caixa = caixa_de_mensagem(janela, GTK_MESSAGE_QUESTION, true, "Estudix", texto);
       gtk_window_set_modal(GTK_WINDOW(caixa), TRUE);
-      webkit_script_dialog_ref(dialogo);
-      g_signal_connect(caixa, "response", G_CALLBACK(+[](GtkDialog* d, gint resposta, gpointer p) {
-                         auto* pendente = static_cast<WebKitScriptDialog*>(p);
-                         webkit_script_dialog_confirm_set_confirmed(pendente, resposta == GTK_RESPONSE_OK);
-                         webkit_script_dialog_close(pendente);
-                         webkit_script_dialog_unref(pendente);
-                         gtk_widget_destroy(GTK_WIDGET(d));
-                       }),
-                       dialogo);
-      gtk_widget_show(caixa);
+      responder_confirmacao(caixa, dialogo);
       return TRUE;
     }
     case WEBKIT_SCRIPT_DIALOG_BEFORE_UNLOAD_CONFIRM: {
@@ -214,16 +219,7 @@ gboolean ao_dialogo_de_script(WebKitWebView*, WebKitScriptDialog* dialogo, gpoin
       gtk_dialog_add_button(GTK_DIALOG(caixa), "_Fechar mesmo assim", GTK_RESPONSE_OK);
       gtk_dialog_set_default_response(GTK_DIALOG(caixa), GTK_RESPONSE_CANCEL);
       gtk_window_set_title(GTK_WINDOW(caixa), "Estudix");
-      webkit_script_dialog_ref(dialogo);
-      g_signal_connect(caixa, "response", G_CALLBACK(+[](GtkDialog* d, gint resposta, gpointer p) {
-                         auto* pendente = static_cast<WebKitScriptDialog*>(p);
-                         webkit_script_dialog_confirm_set_confirmed(pendente, resposta == GTK_RESPONSE_OK);
-                         webkit_script_dialog_close(pendente);
-                         webkit_script_dialog_unref(pendente);
-                         gtk_widget_destroy(GTK_WIDGET(d));
-                       }),
-                       dialogo);
-      gtk_widget_show(caixa);
+      responder_confirmacao(caixa, dialogo);
       return TRUE;
     }
     default:
