@@ -269,7 +269,9 @@ describe('galleries seen by the clients', () => {
     const { driver } = sessao
     const plataforma = contexto.plataforma
     const linhasDoRegistro = () => readFileSync(join(plataforma.dados, 'vitrine.log'), 'utf8').split('\n')
-    const enviados = (linhas) => linhas.filter((l) => /PUT \/api\/v1\/galerias\/\d+\/versoes\/\d+\/arquivos\/\w+ 201/.test(l)).length
+    const chavesEnviadas = (linhas) => linhas
+      .map((l) => l.match(/PUT \/api\/v1\/galerias\/\d+\/versoes\/\d+\/arquivos\/(\w+) 201/)?.[1]).filter(Boolean)
+    const enviados = (linhas) => chavesEnviadas(linhas).length
     const antes = idsNaPagina(await (await fetch(estado.link)).text())
     assert.equal(antes.length, 6)
 
@@ -339,7 +341,11 @@ describe('galleries seen by the clients', () => {
     const faltavam = Number(linhasRetomada.join('\n').match(/com 18 fotos, faltam (\d+) arquivos/)?.[1])
     assert.ok(enviadosAntes >= 2, `só ${enviadosAntes} arquivos chegaram antes do corte`)
     assert.equal(enviadosRetomada, faltavam, 'a retomada envia só o que falta')
-    // 12 new photos, each its proof, its original and the proof's two screen sizes (480 and 960 px).
-    assert.equal(enviadosAntes + enviadosRetomada, 48, 'nenhum arquivo foi enviado duas vezes')
+    // 12 new photos, each its proof, its original and the proof's two screen sizes (480 and 960 px). The request
+    // line is written after the reply, so a file stored just before the kill may be missing from the log: the
+    // sum may fall short of 48, but no file (named by its SHA-256) is ever received twice.
+    const todas = [...chavesEnviadas(linhasAntes.slice(inicio)), ...chavesEnviadas(linhasRetomada)]
+    assert.equal(new Set(todas).size, todas.length, 'nenhum arquivo foi enviado duas vezes')
+    assert.ok(todas.length <= 48 && todas.length >= 48 - 4, `arquivos enviados: ${todas.length} de 48`)
   })
 })
