@@ -6,7 +6,7 @@
 import { mkdtempSync, rmSync } from 'node:fs'
 import { tmpdir } from 'node:os'
 import { join } from 'node:path'
-import { Builder } from 'selenium-webdriver'
+import { Builder, By, until } from 'selenium-webdriver'
 import chrome from 'selenium-webdriver/chrome.js'
 
 const binario = process.env.ESTUDIX_CHROMIUM ?? '/usr/bin/chromium'
@@ -45,4 +45,11 @@ export async function iniciarNavegador({ largura = 1280, altura = 900 } = {}) {
       }
     },
   }
+}
+
+// Clicks what `seletor` finds once it is on the page and visible (in the buyer's browser or the host's window).
+export async function clicar(driver, seletor) {
+  const elemento = await driver.wait(until.elementLocated(By.css(seletor)), 10000, `${seletor} não apareceu`)
+  await driver.wait(until.elementIsVisible(elemento), 10000)
+  await elemento.click()
 }

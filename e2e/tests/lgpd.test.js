@@ -10,7 +10,7 @@ import { tmpdir } from 'node:os'
 import { join } from 'node:path'
 import { By, until, capturarTela, esperarElemento, esperarTexto, pastaArtefatos } from '../lib/host.js'
 import { responderDialogos } from '../lib/dialogos.js'
-import { iniciarNavegador } from '../lib/navegador.js'
+import { clicar, iniciarNavegador } from '../lib/navegador.js'
 import { apiDoEstudio, clicarBotao, esperarSemDialogo, irPara, usarEstudioConectado } from './clientes-ambiente.js'
 
 const PESSOA = {
@@ -44,12 +44,6 @@ describe('a client data request', () => {
     const aberto = await iniciarNavegador()
     navegadores.push(aberto)
     return aberto.driver
-  }
-
-  async function clicar(driver, seletor) {
-    const elemento = await driver.wait(until.elementLocated(By.css(seletor)), 10000, `${seletor} não apareceu`)
-    await driver.wait(until.elementIsVisible(elemento), 10000)
-    await elemento.click()
   }
 
   async function fotoDoNavegador(driver, nome) {

@@ -11,7 +11,7 @@ import { mkdtempSync, readFileSync } from 'node:fs'
 import { tmpdir } from 'node:os'
 import { join } from 'node:path'
 import { By, until, capturarTela, esperarElemento, esperarTexto } from '../lib/host.js'
-import { iniciarNavegador } from '../lib/navegador.js'
+import { clicar, iniciarNavegador } from '../lib/navegador.js'
 import { apiDoEstudio, clicarBotao, esperarSemDialogo, irPara, usarEstudioConectado } from './clientes-ambiente.js'
 
 const sha256 = (bytes) => createHash('sha256').update(bytes).digest('hex')
@@ -50,12 +50,6 @@ describe('sales from the showcase', () => {
     const navegador = await iniciarNavegador()
     navegadores.push(navegador)
     return navegador.driver
-  }
-
-  async function clicar(driver, seletor) {
-    const elemento = await driver.wait(until.elementLocated(By.css(seletor)), 10000, `${seletor} não apareceu`)
-    await driver.wait(until.elementIsVisible(elemento), 10000)
-    await elemento.click()
   }
 
   async function preencherComprador(driver, nome, email, telefone) {
