@@ -3,6 +3,7 @@
 
 #include <cstdlib>
 #include <future>
+#include <map>
 
 #include "comum/banco.hpp"
 #include "estudio_com_sessao.hpp"
@@ -66,6 +67,26 @@ TEST_F(Pedidos, EstornoCancelaOLancamentoEContaComoAtualizado) {
   EXPECT_EQ(resposta.at("atualizados"), 1);
   EXPECT_EQ(pedir("GET", "/pedidos/").corpo.at(0).at("status"), "estornado");
   EXPECT_EQ(lancamentos(), (std::vector<std::pair<std::string, std::string>>{{"10", "cancelado"}}));
+}
+
+// The platform's reason for a refund it made itself comes home with the order, whether the order was known
+// paid first or arrives already refunded; a refund the studio asked for has none.
+TEST_F(Pedidos, EstornoTrazOMotivoDaVitrine) {
+  auto comMotivo = [](Json p, const char* motivo) {
+    p["motivo_estorno"] = motivo ? Json(motivo) : Json(nullptr);
+    return p;
+  };
+  plataforma_.pedidos({pedido(10, 1, "pago", 8500), pedido(11, 2, "pago", 8500)});
+  sincronizar();
+  plataforma_.pedidos({comMotivo(pedido(10, 3, "estornado", 8500), "selecao_ja_feita"),
+                       comMotivo(pedido(11, 4, "estornado", 8500), nullptr),
+                       comMotivo(pedido(12, 5, "estornado", 8500), "selecao_ja_feita"),
+                       comMotivo(pedido(13, 6, "pago", 8500), "selecao_ja_feita")});
+  EXPECT_EQ(sincronizar().at("atualizados"), 3);
+  std::map<std::string, Json> motivos;
+  for (const auto& p : pedir("GET", "/pedidos/").corpo) motivos[p.at("numero")] = p.at("motivo_estorno");
+  EXPECT_EQ(motivos, (std::map<std::string, Json>{
+                         {"10", "selecao_ja_feita"}, {"11", nullptr}, {"12", "selecao_ja_feita"}, {"13", nullptr}}));
 }
 
 TEST_F(Pedidos, PlataformaForaNaoPerdeNadaNemMudaAHora) {

@@ -20,7 +20,7 @@ namespace estudix::backend {
 
 namespace {
 
-constexpr std::array<banco::Migracao, 19> kMigracoes{{
+constexpr std::array<banco::Migracao, 20> kMigracoes{{
     // The studio profile: a single row, created by the first save.
     {1, R"sql(
       CREATE TABLE estudio (
@@ -81,6 +81,7 @@ constexpr std::array<banco::Migracao, 19> kMigracoes{{
       );
     )sql"},
     {19, privacidade::kEsquemaPrivacidade},
+    {20, pedidos::kMotivoEstornoPedidos},
 }};
 
 }  // namespace

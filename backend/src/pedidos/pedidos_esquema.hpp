@@ -53,4 +53,10 @@ inline constexpr std::string_view kIndicesResumoPedidos = R"sql(
   CREATE INDEX itens_vendidos_por_pedido ON itens_pedido (pedido_id) WHERE incluida = 0;
 )sql";
 
+// Why the platform refunded an order (its code, e.g. `selecao_ja_feita`; null for a refund the studio asked
+// for or the payment provider made), so the sales screens can say it next to "Estornado".
+inline constexpr std::string_view kMotivoEstornoPedidos = R"sql(
+  ALTER TABLE pedidos ADD COLUMN motivo_estorno TEXT;
+)sql";
+
 }  // namespace estudix::pedidos

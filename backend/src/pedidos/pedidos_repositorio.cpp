@@ -34,6 +34,13 @@ std::optional<std::string> textoOuNulo(const Json& objeto, const char* campo) {
   return item->get<std::string>();
 }
 
+// The platform's code for why it refunded an order (null when the studio or the payment provider did).
+std::optional<std::string> motivoEstorno(const Json& pedido) {
+  auto motivo = textoOuNulo(pedido, "motivo_estorno");
+  if (motivo && motivo->empty()) return std::nullopt;
+  return motivo;
+}
+
 // The local photo of an order's item `i`: the one its gallery's photo became when the session was brought
 // from another computer, else the photo of that id in the session published to that gallery. Photo ids of
 // two computers overlap, so an id alone never links an order of a gallery that is not here.
@@ -61,11 +68,11 @@ const std::string kPedidosComFotoDoEnsaio =
 struct ComandosDaPagina {
   explicit ComandosDaPagina(banco::Conexao& c)
       : existente(c.preparar("SELECT id, status FROM pedidos WHERE plataforma_id = ?")),
-        estornar(c.preparar("UPDATE pedidos SET status = 'estornado' WHERE id = ?")),
+        estornar(c.preparar("UPDATE pedidos SET status = 'estornado', motivo_estorno = ? WHERE id = ?")),
         inserirPedido(c.preparar(
             "INSERT INTO pedidos (plataforma_id, numero, galeria_id, comprador_nome, comprador_email, "
-            "comprador_whatsapp, status, pago_em, subtotal, desconto, comissao, repasse, total, taxa_cliente) "
-            "VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?)")),
+            "comprador_whatsapp, status, pago_em, subtotal, desconto, comissao, repasse, total, taxa_cliente, "
+            "motivo_estorno) VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)")),
         inserirItem(c.preparar("INSERT INTO itens_pedido (pedido_id, posicao, foto_id_desktop, numero_identificacao, "
                                "incluida, preco) VALUES (?,?,?,?,?,?)")),
         categoria(c.preparar(std::string("SELECT e.categoria FROM pedidos p JOIN ensaios e ON e.id = ") +
@@ -84,7 +91,8 @@ std::int64_t guardarNovo(banco::Conexao& conexao, ComandosDaPagina& comandos, co
       .com(inteiro(p, "id"), p.value("numero", std::to_string(inteiro(p, "id"))), inteiro(p, "galeria_id"),
            p.value("comprador_nome", ""), p.value("comprador_email", ""), textoOuNulo(p, "comprador_whatsapp"), status,
            momentoLocal(p.value("pago_em", Json())), inteiro(p, "subtotal"), inteiro(p, "desconto"),
-           inteiro(p, "comissao"), inteiro(p, "repasse"), inteiro(p, "total"), p.value("taxa_cliente", false) ? 1 : 0)
+           inteiro(p, "comissao"), inteiro(p, "repasse"), inteiro(p, "total"), p.value("taxa_cliente", false) ? 1 : 0,
+           status == "estornado" ? motivoEstorno(p) : std::nullopt)
       .executar();
   const auto id = conexao.ultimoIdInserido();
   int posicao = 0;
@@ -118,7 +126,7 @@ Aplicado aplicarPagina(banco::Conexao& conexao, const Json& pedidos, std::int64_
       if (guardado == status) continue;
       // Only a refund moves a known order; the feed never takes one back to paid.
       if (status != "estornado") continue;
-      comandos.estornar.reiniciar().com(id).executar();
+      comandos.estornar.reiniciar().com(motivoEstorno(p), id).executar();
       financeiro::estornarVendaOnline(conexao, chave);
       ++aplicado.atualizados;
       continue;
@@ -167,7 +175,8 @@ Json registros(banco::Conexao& conexao, const std::string& onde, const auto&... 
   const std::string origem = std::string("(SELECT p.*, ") + kEnsaioDoPedido + " AS ensaio_ref FROM pedidos p) p";
   auto consulta = conexao.preparar(
       "SELECT p.id, p.numero, p.comprador_nome, p.comprador_email, p.comprador_whatsapp, p.status, p.pago_em, "
-      "p.subtotal, p.desconto, p.comissao, p.repasse, p.total, p.taxa_cliente, e.id, e.titulo FROM " +
+      "p.subtotal, p.desconto, p.comissao, p.repasse, p.total, p.taxa_cliente, e.id, e.titulo, p.motivo_estorno "
+      "FROM " +
       origem + " LEFT JOIN ensaios e ON e.id = p.ensaio_ref WHERE " + onde +
       " ORDER BY p.pago_em DESC, p.id DESC");
   consulta.com(valores...);
@@ -189,6 +198,7 @@ Json registros(banco::Conexao& conexao, const std::string& onde, const auto&... 
                          {"taxa_cliente", consulta.inteiro(12) != 0},
                          {"ensaio_id", consulta.nulo(13) ? Json(nullptr) : Json(consulta.inteiro(13))},
                          {"ensaio_titulo", opcional(14)},
+                         {"motivo_estorno", opcional(15)},
                          {"itens", Json::array()}});
   }
   if (lista.empty()) return Json::array();
