@@ -37,6 +37,18 @@ export function taxaDoPagamento(p) {
   return (p.subtotal ?? 0) - (p.desconto ?? 0) - (p.comissao ?? 0) - (p.repasse ?? 0)
 }
 
+// The platform's refund codes, as the photographer reads them.
+const MOTIVOS_ESTORNO = {
+  selecao_ja_feita: 'O pagamento chegou depois que outro comprador ficou com a seleção da galeria: a vitrine devolveu o valor.',
+}
+
+/** Why a refunded order was refunded (null for a paid order): the platform's reason, or who refunds without one. */
+export function motivoDoEstorno(p) {
+  if (p?.status !== 'estornado') return null
+  if (!p.motivo_estorno) return 'Estornado pelo painel da vitrine ou pelo meio de pagamento.'
+  return MOTIVOS_ESTORNO[p.motivo_estorno] ?? `Estornado pela vitrine (motivo: ${p.motivo_estorno}).`
+}
+
 /** The chat link to the buyer's phone (Brazil's code 55 and the digits), or null without digits. */
 export function linkConversa(telefone) {
   const digitos = String(telefone ?? '').replace(/\D/g, '')

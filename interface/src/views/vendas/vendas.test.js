@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest'
-import { filtrarPedidos, limitesDoMes, linkConversa, taxaDoPagamento, textoSincronizacao } from './vendas'
+import { filtrarPedidos, limitesDoMes, linkConversa, motivoDoEstorno, taxaDoPagamento, textoSincronizacao } from './vendas'
 import { mesVizinho, rotuloMes } from '@/views/financeiro/livro'
 import { pedidosService } from '@/services/pedidos.service'
 import { vi } from 'vitest'
@@ -61,6 +61,19 @@ describe('pedido', () => {
     [null, null],
   ])('conversa com %s', (telefone, link) => {
     expect(linkConversa(telefone)).toBe(link)
+  })
+})
+
+describe('motivo do estorno', () => {
+  it.each([
+    [{ status: 'pago', motivo_estorno: null }, null],
+    [{ status: 'estornado', motivo_estorno: 'selecao_ja_feita' }, /outro comprador ficou com a seleção da galeria: a vitrine devolveu o valor/],
+    [{ status: 'estornado', motivo_estorno: null }, /^Estornado pelo painel da vitrine ou pelo meio de pagamento\.$/],
+    [{ status: 'estornado' }, /^Estornado pelo painel da vitrine/],
+    [{ status: 'estornado', motivo_estorno: 'chargeback' }, /^Estornado pela vitrine \(motivo: chargeback\)\.$/],
+  ])('%o', (pedido, texto) => {
+    if (texto === null) expect(motivoDoEstorno(pedido)).toBeNull()
+    else expect(motivoDoEstorno(pedido)).toMatch(texto)
   })
 })
 
