@@ -207,6 +207,10 @@ describe('sales from the showcase', () => {
     await (await sessaoDriver.findElement(By.css('#vendas-sincronizar'))).click()
     await sessaoDriver.wait(async () => /Estornado/.test(await (await linhaDoPedido(estado.pedidoAvulso.numero)).getText()), 20000,
       'o estorno não chegou a Vendas')
+    // A refund the studio asked for carries no reason of the platform's: the row says who refunds.
+    assert.match(await (await linhaDoPedido(estado.pedidoAvulso.numero)).getText(),
+      /Estornado\s*Estorno feito pelo painel da vitrine ou pelo meio de pagamento\./)
+    await capturarTela(sessaoDriver, 'vendas-lista-estornado')
     const lancamentos = await lancamentosDaVitrine()
     assert.equal(lancamentos.length, 2)  // the avulso sale and the package's extra
     assert.deepEqual(lancamentos.filter((l) => l.status === 'cancelado').map((l) => l.valor), [25.5])

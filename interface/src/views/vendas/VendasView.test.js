@@ -36,7 +36,7 @@ describe('sales screen', () => {
     await assentar()
     expect(linha('21').textContent).toMatch(/Estornado\s*O pagamento chegou depois que outro comprador ficou com a seleção/)
     expect(linha('22').querySelector('[data-teste="motivo-estorno"]').textContent.trim())
-      .toBe('Estornado pelo painel da vitrine ou pelo meio de pagamento.')
+      .toBe('Estorno feito pelo painel da vitrine ou pelo meio de pagamento.')
     expect(linha('23').querySelector('[data-teste="motivo-estorno"]')).toBeNull()
 
     linha('21').querySelector('td:nth-child(2)').click()

@@ -45,8 +45,8 @@ const MOTIVOS_ESTORNO = {
 /** Why a refunded order was refunded (null for a paid order): the platform's reason, or who refunds without one. */
 export function motivoDoEstorno(p) {
   if (p?.status !== 'estornado') return null
-  if (!p.motivo_estorno) return 'Estornado pelo painel da vitrine ou pelo meio de pagamento.'
-  return MOTIVOS_ESTORNO[p.motivo_estorno] ?? `Estornado pela vitrine (motivo: ${p.motivo_estorno}).`
+  if (!p.motivo_estorno) return 'Estorno feito pelo painel da vitrine ou pelo meio de pagamento.'
+  return MOTIVOS_ESTORNO[p.motivo_estorno] ?? `Estorno feito pela vitrine (motivo: ${p.motivo_estorno}).`
 }
 
 /** The chat link to the buyer's phone (Brazil's code 55 and the digits), or null without digits. */

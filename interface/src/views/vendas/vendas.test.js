@@ -68,9 +68,9 @@ describe('motivo do estorno', () => {
   it.each([
     [{ status: 'pago', motivo_estorno: null }, null],
     [{ status: 'estornado', motivo_estorno: 'selecao_ja_feita' }, /outro comprador ficou com a seleção da galeria: a vitrine devolveu o valor/],
-    [{ status: 'estornado', motivo_estorno: null }, /^Estornado pelo painel da vitrine ou pelo meio de pagamento\.$/],
-    [{ status: 'estornado' }, /^Estornado pelo painel da vitrine/],
-    [{ status: 'estornado', motivo_estorno: 'chargeback' }, /^Estornado pela vitrine \(motivo: chargeback\)\.$/],
+    [{ status: 'estornado', motivo_estorno: null }, /^Estorno feito pelo painel da vitrine ou pelo meio de pagamento\.$/],
+    [{ status: 'estornado' }, /^Estorno feito pelo painel da vitrine/],
+    [{ status: 'estornado', motivo_estorno: 'chargeback' }, /^Estorno feito pela vitrine \(motivo: chargeback\)\.$/],
   ])('%o', (pedido, texto) => {
     if (texto === null) expect(motivoDoEstorno(pedido)).toBeNull()
     else expect(motivoDoEstorno(pedido)).toMatch(texto)
