@@ -181,6 +181,54 @@ TEST_F(PaginasDaVitrine, EntregaPedeOCodigoLimitaTentativasEDaOZip) {
   EXPECT_EQ(outro.abrir(endereco + "/fotos.zip")->status, 403);
 }
 
+// The studio sets its zone through the API; only names of the system's zone database pass, each refusal says
+// why in Portuguese, and the ZIP's entry times follow the zone set.
+TEST_F(PaginasDaVitrine, FusoDoEstudioSoDaBaseDeFusosEValeNoZip) {
+  auto conta = [&] { return Json::parse(ana.cliente().Get("/api/v1/conta", ana.autorizacao())->body); };
+  auto definir = [&](const Json& corpo) {
+    return ana.cliente().Put("/api/v1/conta/fuso-horario", ana.autorizacao(), corpo.dump(), "application/json");
+  };
+  EXPECT_EQ(conta().at("fuso_horario"), "America/Sao_Paulo");
+
+  for (const char* nome : {"Sao_Paulo", "america/sao_paulo", "America/Sao Paulo", "-03:00", "UTC-3", "BRT3",
+                           "<-03>3", "../../../etc/passwd", "/usr/share/zoneinfo/UTC", "America//Manaus",
+                           "posix/America/Manaus", "right/UTC", "zone.tab", "America/Manaus/"}) {
+    auto recusa = definir(Json{{"fuso_horario", nome}});
+    ASSERT_TRUE(recusa);
+    EXPECT_EQ(recusa->status, 422) << nome;
+    auto corpo = Json::parse(recusa->body);
+    EXPECT_EQ(corpo.at("codigo"), "fuso_horario_invalido") << nome;
+    EXPECT_NE(corpo.at("detail").get<std::string>().find("Fuso horário desconhecido"), std::string::npos);
+  }
+  for (const Json& corpo : {Json::object(), Json{{"fuso_horario", ""}}, Json{{"fuso_horario", 3}}}) {
+    EXPECT_EQ(Json::parse(definir(corpo)->body).at("codigo"), "campo_invalido") << corpo;
+  }
+  EXPECT_EQ(conta().at("fuso_horario"), "America/Sao_Paulo");  // nothing refused was kept
+  EXPECT_EQ(ana.cliente().Put("/api/v1/conta/fuso-horario", R"({"fuso_horario":"UTC"})", "application/json")->status, 401);
+
+  for (const char* nome : {"UTC", "Brazil/West", "America/Noronha", " America/Manaus "}) {
+    auto aceito = definir(Json{{"fuso_horario", nome}});
+    ASSERT_EQ(aceito->status, 200) << nome << aceito->body;
+  }
+  EXPECT_EQ(conta().at("fuso_horario"), "America/Manaus");
+
+  // Manaus is UTC−4 all year: the ZIP's entries read an hour earlier than São Paulo's.
+  auto galeria = ana.publicar(ana.criarGaleria(), fotosDeTeste(1), "entrega");
+  std::string endereco = caminhoDe(galeria);
+  cliente.abrir(endereco);
+  ASSERT_EQ(cliente.enviar(endereco + "/acesso", {{"codigo", galeria.at("codigo_acesso").get<std::string>()}})->status, 303);
+  auto zip = cliente.abrir(endereco + "/fotos.zip");
+  ASSERT_EQ(zip->status, 200);
+  std::tm publicada{};
+  ASSERT_TRUE(strptime(galeria.at("publicada_em").get<std::string>().c_str(), "%Y-%m-%dT%H:%M:%SZ", &publicada));
+  std::time_t local = timegm(&publicada) - 4 * 3600;
+  std::tm esperada{};
+  gmtime_r(&local, &esperada);
+  auto u16 = [&](size_t p) { return static_cast<unsigned char>(zip->body[p]) | static_cast<unsigned char>(zip->body[p + 1]) << 8; };
+  EXPECT_EQ(u16(10) >> 11, esperada.tm_hour);
+  EXPECT_EQ(u16(12) & 0x1f, esperada.tm_mday);
+}
+
 TEST(PaginasAtrasDoProxy, UmEstranhoNaoTrancaAGaleriaNemOLoginDoEndereco) {
   VitrineEmTeste vitrine({"--proxy-confiavel", "127.0.0.1"});
   ContaEmTeste ana{vitrine, "ana@estudio.com.br"};

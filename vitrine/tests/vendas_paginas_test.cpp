@@ -74,6 +74,31 @@ class VendasPelasPaginas : public ::testing::Test {
   std::vector<std::int64_t> ids_;
 };
 
+// The panel's zone field: the account's zone shown, a wrong name refused beside the field (kept, escaped), a
+// right one saved; and a form from elsewhere changes nothing.
+TEST_F(VendasPelasPaginas, FusoHorarioPeloPainel) {
+  NavegadorEmTeste fotografo(vitrine_.servidor);
+  entrarNoPainel(fotografo, "estudio@exemplo.test");
+  auto painel = fotografo.abrir("/painel");
+  EXPECT_TRUE(contem(painel->body, "id=\"fuso-horario\" name=\"fuso_horario\" value=\"America/Sao_Paulo\""));
+
+  auto recusa = fotografo.enviar("/painel/fuso-horario", {{"fuso_horario", "Brasil/<b>Manaus</b>"}});
+  ASSERT_EQ(recusa->status, 422);
+  EXPECT_TRUE(contem(recusa->body, "Fuso horário desconhecido"));
+  EXPECT_TRUE(contem(recusa->body, "value=\"Brasil/&lt;b&gt;Manaus&lt;/b&gt;\""));
+  EXPECT_TRUE(contem(recusa->body, "aria-invalid=\"true\""));
+
+  EXPECT_EQ(fotografo.enviar("/painel/fuso-horario", {{"fuso_horario", "America/Cuiaba"}, {"csrf", std::string(64, 'a')}})->status, 403);
+  auto salvo = fotografo.enviar("/painel/fuso-horario", {{"fuso_horario", "America/Cuiaba"}});
+  ASSERT_EQ(salvo->status, 303);
+  EXPECT_EQ(salvo->get_header_value("Location"), "/painel?aviso=fuso");
+  painel = fotografo.abrir("/painel?aviso=fuso");
+  EXPECT_TRUE(contem(painel->body, "Fuso horário salvo."));
+  EXPECT_TRUE(contem(painel->body, "value=\"America/Cuiaba\""));
+  EXPECT_EQ(Json::parse(estudio_.cliente().Get("/api/v1/conta", estudio_.autorizacao())->body).at("fuso_horario"),
+            "America/Cuiaba");
+}
+
 TEST_F(VendasPelasPaginas, CarrinhoAvulsoMostraEOCobraOsValoresDoServidor) {
   publicar("avulso");
   NavegadorEmTeste comprador(vitrine_.servidor);

@@ -3,6 +3,7 @@
 #include <map>
 
 #include "contas/autenticacao.hpp"
+#include "contas/fuso_horario.hpp"
 #include "comum/campos_json.hpp"
 #include "comum/relogio.hpp"
 #include "servidor/endereco_cliente.hpp"
@@ -99,14 +100,26 @@ class PainelDeVendas {
   void painel(const Request& requisicao, Response& resposta) {
     auto conta = contaDaSessao(requisicao);
     if (!conta) return resposta.set_redirect("/entrar", 303);
-    auto situacao = c_.galerias.situacaoDaConta(conta->id);
-    auto galerias = c_.galerias.listar(conta->id);
+    telaPainel(requisicao, resposta, *conta, 200, {});
+  }
+
+  void telaPainel(const Request& requisicao, Response& resposta, const Conta& conta, int status,
+                  const std::optional<std::pair<std::string, std::string>>& fusoRecusado) {
+    auto situacao = c_.galerias.situacaoDaConta(conta.id);
+    auto galerias = c_.galerias.listar(conta.id);
     std::map<std::int64_t, std::string> titulos;
     for (const auto& g : galerias) titulos[g.id] = g.dados.value("titulo", "");
     ValoresPagina valores{{"csrf", prepararCsrf(requisicao, resposta, cookieSeguro_)},
-                          {"nome", conta->nome},
-                          {"pedidos", tabelaPedidos(conta->id, titulos)},
-                          {"galerias", tabelaGalerias(galerias)}};
+                          {"nome", conta.nome},
+                          {"pedidos", tabelaPedidos(conta.id, titulos)},
+                          {"galerias", tabelaGalerias(galerias)},
+                          {"fuso_horario", situacao.fuso}};
+    if (fusoRecusado) {
+      // The name typed stays in the field, with the reason under it.
+      valores["fuso_horario"] = fusoRecusado->first;
+      valores["erro_fuso"] = fusoRecusado->second;
+      valores["invalido_fuso"] = "true";
+    }
     if (situacao.vendasAtivas) {
       valores["situacao_vendas"] = "<span class=\"selo pago\">Vendas ativas</span>";
       valores["alternar_valor"] = "nao";
@@ -124,10 +137,25 @@ class PainelDeVendas {
         {"estornado", "Pedido estornado. O link de entrega do comprador deixou de funcionar."},
         {"removida", "Galeria removida da web."},
         {"anonimizado", "Dados do comprador anonimizados. Os valores dos pedidos continuam iguais."},
-        {"vendas", "Pagamentos atualizados."}};
+        {"vendas", "Pagamentos atualizados."},
+        {"fuso", "Fuso horário salvo."}};
     if (auto item = kAvisos.find(aviso); item != kAvisos.end())
       valores["aviso"] = "<div class=\"aviso ok\" id=\"painel-aviso\">" + escaparHtml(item->second) + "</div>";
-    responderPagina(resposta, 200, "painel", "Painel", valores, kMoldura);
+    responderPagina(resposta, status, "painel", "Painel", valores, kMoldura);
+  }
+
+  void definirFuso(const Request& requisicao, Response& resposta) {
+    auto conta = postDaSessao(requisicao, resposta);
+    if (!conta) return;
+    auto campos = camposDoFormulario(requisicao);
+    const auto fuso = http::aparar(campo(campos, "fuso_horario"));
+    try {
+      definirFusoHorario(c_.banco, conta->id, fuso);
+    } catch (const http::ErroHttp& erro) {
+      return telaPainel(requisicao, resposta, *conta, erro.status(), std::pair{fuso, std::string(erro.what())});
+    }
+    c_.registro.info("fuso horário da conta " + std::to_string(conta->id) + " alterado pelo painel");
+    resposta.set_redirect("/painel?aviso=fuso", 303);
   }
 
   void alternarVendas(const Request& requisicao, Response& resposta) {
@@ -354,6 +382,7 @@ void registrarRotasPainelVendas(httplib::Server& servidor, ContextoVitrine& cont
   servidor.Post("/sair", rota(&PainelDeVendas::sair));
   servidor.Get("/painel", rota(&PainelDeVendas::painel));
   servidor.Post("/painel/vendas", rota(&PainelDeVendas::alternarVendas));
+  servidor.Post("/painel/fuso-horario", rota(&PainelDeVendas::definirFuso));
   servidor.Get(R"(/painel/pedidos/(\d{1,18})/estornar)", rota(&PainelDeVendas::confirmarEstorno));
   servidor.Post(R"(/painel/pedidos/(\d{1,18})/estornar)", rota(&PainelDeVendas::estornar));
   servidor.Get(R"(/painel/pedidos/(\d{1,18})/anonimizar)", rota(&PainelDeVendas::confirmarAnonimizacao));

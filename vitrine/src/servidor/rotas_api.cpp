@@ -8,6 +8,7 @@
 #include "contas/regras_conta.hpp"
 #include "comum/relogio.hpp"
 #include "contas/autenticacao.hpp"
+#include "contas/fuso_horario.hpp"
 #include "servidor/servidor.hpp"
 #include "contas/tokens_acesso.hpp"
 
@@ -21,7 +22,12 @@ using http::Json;
 // Longer than any accepted password, yet short enough that nobody makes us hash megabytes.
 constexpr size_t kMaxCaracteresSenhaNoLogin = 1024;
 
-Json perfilJson(const Conta& conta) { return Json{{"id", conta.id}, {"nome", conta.nome}, {"email", conta.email}}; }
+Json perfilJson(ContextoVitrine& contexto, const Conta& conta) {
+  return Json{{"id", conta.id},
+              {"nome", conta.nome},
+              {"email", conta.email},
+              {"fuso_horario", fusoHorarioDaConta(contexto.banco, conta.id)}};
+}
 
 void entrar(ContextoVitrine& contexto, const httplib::Request& requisicao, httplib::Response& resposta) {
   Json corpo = corpoJson(requisicao);
@@ -43,7 +49,7 @@ void entrar(ContextoVitrine& contexto, const httplib::Request& requisicao, httpl
   contexto.limite.esquecerFalhasDoEmail(email);
   std::string token = emitirToken(contexto.banco, conta->id, agora);
   contexto.registro.info("login da conta " + std::to_string(conta->id));
-  http::responderJson(resposta, Json{{"token", token}, {"perfil", perfilJson(*conta)}});
+  http::responderJson(resposta, Json{{"token", token}, {"perfil", perfilJson(contexto, *conta)}});
 }
 
 }  // namespace
@@ -56,8 +62,16 @@ void registrarRotasApi(httplib::Server& servidor, ContextoVitrine& contexto) {
     entrar(contexto, requisicao, resposta);
   });
   servidor.Get("/api/v1/conta", [&contexto](const httplib::Request& requisicao, httplib::Response& resposta) {
-    http::responderJson(resposta, perfilJson(exigirConta(contexto, requisicao)));
+    http::responderJson(resposta, perfilJson(contexto, exigirConta(contexto, requisicao)));
   });
+  servidor.Put("/api/v1/conta/fuso-horario",
+               [&contexto](const httplib::Request& requisicao, httplib::Response& resposta) {
+                 auto conta = exigirConta(contexto, requisicao);
+                 Json corpo = corpoJson(requisicao);
+                 definirFusoHorario(contexto.banco, conta.id, http::textoObrigatorio(corpo, "fuso_horario", 64));
+                 contexto.registro.info("fuso horário da conta " + std::to_string(conta.id) + " alterado");
+                 http::responderJson(resposta, perfilJson(contexto, conta));
+               });
   servidor.Post("/api/v1/auth/sair", [&contexto](const httplib::Request& requisicao, httplib::Response& resposta) {
     exigirConta(contexto, requisicao);
     revogarToken(contexto.banco, tokenPortador(requisicao));
