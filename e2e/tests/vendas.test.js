@@ -211,6 +211,13 @@ describe('sales from the showcase', () => {
     assert.match(await (await linhaDoPedido(estado.pedidoAvulso.numero)).getText(),
       /Estornado\s*Estorno feito pelo painel da vitrine ou pelo meio de pagamento\./)
     await capturarTela(sessaoDriver, 'vendas-lista-estornado')
+    await (await (await linhaDoPedido(estado.pedidoAvulso.numero)).findElement(By.css('td:nth-child(2)'))).click()
+    const motivo = await esperarElemento(sessaoDriver, '[role="dialog"] [data-teste="motivo-estorno"]')
+    assert.match(await motivo.getText(), /Estornado · Estorno feito pelo painel da vitrine ou pelo meio de pagamento\./)
+    await sessaoDriver.sleep(400)
+    await capturarTela(sessaoDriver, 'vendas-pedido-estornado')
+    await clicarBotao(sessaoDriver, 'Fechar', 'dialog')
+    await esperarSemDialogo(sessaoDriver)
     const lancamentos = await lancamentosDaVitrine()
     assert.equal(lancamentos.length, 2)  // the avulso sale and the package's extra
     assert.deepEqual(lancamentos.filter((l) => l.status === 'cancelado').map((l) => l.valor), [25.5])
