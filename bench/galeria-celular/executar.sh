@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The public gallery on a phone: publishes a 60-photo gallery (portraits and landscapes from 24 MP sources, with
-# their 1600 px proofs and 960/480 px screen sizes) to a local platform and runs Lighthouse's mobile run
-# (throttled 4G, a mid-range phone) with Debian's Chromium on the gallery page.
+# their 1600 px proofs and screen sizes of 960/480 px on the long side) to a local platform and runs Lighthouse's
+# mobile run (throttled 4G, a mid-range phone) with Debian's Chromium on the gallery page.
 # Usage: bench/galeria-celular/executar.sh [BIN_DIR]   (default: build/bin)
 # Last line: desempenho=P acessibilidade=A seo=S kb_primeira_vista=K lcp_ms=L
 # Goals: P ≥ 95, A = 100, K < 1500, L < 2500. SEO stays below 100 on purpose: galleries ask not to be indexed.
