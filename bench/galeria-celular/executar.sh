@@ -29,7 +29,7 @@ echo "Gerando $metade fotos de 6000×4000 e $((n - metade)) de 4000×6000 em $tm
 "$bin/bench-imagem-gerar" "$tmp/retratos" "$((n - metade))" 4000 6000 >/dev/null
 
 printf "%s\n" "senha do bench" | "$bin/estudix-vitrine" criar-conta --email "ana@bench.test" --nome "Ana Fotografia" --dados "$tmp/vitrine" >/dev/null
-"$bin/estudix-vitrine" servir --porta 0 --dados "$tmp/vitrine" >"$tmp/vitrine.out" &
+"$bin/estudix-vitrine" servir --porta 0 --dados "$tmp/vitrine" >"$tmp/vitrine.out" 2>&1 &
 vitrine_pid=$!
 for _ in $(seq 100); do grep -q "ouvindo" "$tmp/vitrine.out" 2>/dev/null && break; sleep 0.1; done
 url="$(sed -n 's/.*ouvindo em //p' "$tmp/vitrine.out")"
