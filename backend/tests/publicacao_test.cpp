@@ -55,7 +55,8 @@ TEST_F(PublicacaoTest, PublicaAvulsoEAcompanhaSituacaoEValores) {
 }
 
 TEST_F(PublicacaoTest, ProvasSobemComTamanhosDeTelaQueUmaNovaPublicacaoNaoReenvia) {
-  // A landscape and a portrait, both wider than 960 px: each proof goes with its 480 and 960 px copies.
+  // A landscape and a portrait, both wider than 960 px: each proof goes with its copies of 480 and 960 px on the
+  // long side (the portrait's are 320 and 640 px wide).
   auto id = ensaioComFotos("avulso", 1, true, Json::object(), 2400, 1600);
   auto pasta = cartao_ / "retrato";
   fs::create_directories(pasta);
@@ -73,7 +74,7 @@ TEST_F(PublicacaoTest, ProvasSobemComTamanhosDeTelaQueUmaNovaPublicacaoNaoReenvi
   httplib::Client navegador(vitrine_->url());
   auto pagina = navegador.Get(link.substr(link.find("/g/")));
   ASSERT_TRUE(pagina);
-  for (const char* trecho : {" 480w, ", " 960w, ", "width=\"1600\" height=\"2400\"",
+  for (const char* trecho : {" 480w, ", " 960w, ", " 320w, ", " 640w, ", "width=\"1600\" height=\"2400\"",
                              "Estúdio Luz da Ana"}) {
     EXPECT_NE(pagina->body.find(trecho), std::string::npos) << trecho;
   }

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The public gallery on a phone: publishes a 60-photo gallery (portraits and landscapes from 24 MP sources, with
-# their 1600 px proofs and 960/480 px screen sizes) to a local platform and runs Lighthouse's mobile run
-# (throttled 4G, a mid-range phone) with Debian's Chromium on the gallery page.
+# their 1600 px proofs and screen sizes of 960/480 px on the long side) to a local platform and runs Lighthouse's
+# mobile run (throttled 4G, a mid-range phone) with Debian's Chromium on the gallery page.
 # Usage: bench/galeria-celular/executar.sh [BIN_DIR]   (default: build/bin)
 # Last line: desempenho=P acessibilidade=A seo=S kb_primeira_vista=K lcp_ms=L
 # Goals: P ≥ 95, A = 100, K < 1500, L < 2500. SEO stays below 100 on purpose: galleries ask not to be indexed.
@@ -29,7 +29,7 @@ echo "Gerando $metade fotos de 6000×4000 e $((n - metade)) de 4000×6000 em $tm
 "$bin/bench-imagem-gerar" "$tmp/retratos" "$((n - metade))" 4000 6000 >/dev/null
 
 printf "%s\n" "senha do bench" | "$bin/estudix-vitrine" criar-conta --email "ana@bench.test" --nome "Ana Fotografia" --dados "$tmp/vitrine" >/dev/null
-"$bin/estudix-vitrine" servir --porta 0 --dados "$tmp/vitrine" >"$tmp/vitrine.out" &
+"$bin/estudix-vitrine" servir --porta 0 --dados "$tmp/vitrine" >"$tmp/vitrine.out" 2>&1 &
 vitrine_pid=$!
 for _ in $(seq 100); do grep -q "ouvindo" "$tmp/vitrine.out" 2>/dev/null && break; sleep 0.1; done
 url="$(sed -n 's/.*ouvindo em //p' "$tmp/vitrine.out")"

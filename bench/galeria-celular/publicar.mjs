@@ -1,6 +1,6 @@
-// Publishes a gallery to a running platform as the desktop does: for each source a 1600 px proof and its 960 and
-// 480 px screen sizes (made with libvips' command line, metadata left out), the manifest, the uploads of what the
-// platform lists as missing, and the confirmation. Used by the phone benchmark and the phone end-to-end test.
+// Publishes a gallery to a running platform as the desktop does: for each source a 1600 px proof and its screen
+// sizes of 960 and 480 px on the long side (made with libvips' command line, metadata left out), the manifest,
+// the uploads of what the platform lists as missing, and the confirmation. Used by the phone benchmark and the phone end-to-end test.
 import { createHash } from 'node:crypto'
 import { execFile } from 'node:child_process'
 import { mkdirSync, readFileSync } from 'node:fs'
@@ -16,9 +16,11 @@ async function dimensoes(arquivo) {
   return { largura: Number(stdout.trim()), altura: Number(altura.trim()) }
 }
 
-// `largura` px wide whatever the orientation, as the desktop's proofs are.
-async function reduzir(origem, destino, largura, qualidade) {
-  await executar('vipsthumbnail', [origem, '--size', `${largura}x100000`, '-o', `${destino}[Q=${qualidade},strip]`])
+// `largura` px wide whatever the orientation, as the desktop's proofs are; or, with `porLadoMaior`, `largura` px
+// on the long side, as its screen sizes are.
+async function reduzir(origem, destino, largura, qualidade, porLadoMaior = false) {
+  const caixa = porLadoMaior ? `${largura}` : `${largura}x100000`
+  await executar('vipsthumbnail', [origem, '--size', caixa, '-o', `${destino}[Q=${qualidade},strip]`])
   return destino
 }
 
@@ -49,8 +51,8 @@ export async function publicarGaleria({ url, email, senha, fotos, pasta, titulo 
   for (const [i, foto] of fotos.entries()) {
     const prova = await reduzir(foto.fonte, join(pasta, `${i}-1600.jpg`), 1600, 88)
     const tamanhos = []
-    for (const largura of [480, 960]) {
-      const arquivo = await reduzir(prova, join(pasta, `${i}-${largura}.jpg`), largura, 80)
+    for (const lado of [480, 960]) {
+      const arquivo = await reduzir(prova, join(pasta, `${i}-${lado}.jpg`), lado, 80, true)
       tamanhos.push({ ...(await dimensoes(arquivo)), arquivo: await declarar(arquivo) })
     }
     declaradas.push({

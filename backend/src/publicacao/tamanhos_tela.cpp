@@ -1,5 +1,6 @@
 #include "publicacao/tamanhos_tela.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <stdexcept>
 #include <string>
@@ -10,6 +11,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// Long sides of the copies. By the long side, not the width: in the grid's rows of equal height a portrait
+// tile is narrow, and a portrait copy 480 px wide (720 tall) would be two to three times what its tile shows.
 constexpr int kMenor = 480;
 constexpr int kMaior = 960;
 // Small copies are seen small: a lower quality than the proof's keeps a phone's first screen light.
@@ -31,9 +34,14 @@ TamanhosDaProva prepararTamanhos(const fs::path& prova, const fs::path& pasta) {
   if (!dimensoes || dimensoes->largura <= 0 || dimensoes->altura <= 0) {
     throw std::runtime_error("Não foi possível ler a prévia " + prova.filename().string() + ".");
   }
+  // The width that gives `lado` on the long side, keeping the proof's proportions.
+  auto larguraPara = [&](int lado) {
+    if (dimensoes->largura >= dimensoes->altura) return lado;
+    return std::max(1, static_cast<int>(std::lround(static_cast<double>(lado) * dimensoes->largura / dimensoes->altura)));
+  };
   std::vector<int> larguras;
-  for (int largura : {kMenor, kMaior}) {
-    if (largura < dimensoes->largura) larguras.push_back(largura);
+  for (int lado : {kMenor, kMaior}) {
+    if (larguraPara(lado) < dimensoes->largura) larguras.push_back(larguraPara(lado));
   }
   TamanhosDaProva resultado{*dimensoes, {}};
   if (larguras.empty()) return resultado;
@@ -49,14 +57,15 @@ TamanhosDaProva prepararTamanhos(const fs::path& prova, const fs::path& pasta) {
     opcoes.qualidade_miniatura = kQualidade;
     if (larguras.size() == 2) {
       // One decode for both: the smaller is the engine's thumbnail of the larger, sized by its long side.
-      opcoes.lado_miniatura = std::max(
-          kMenor, static_cast<int>(std::lround(static_cast<double>(kMenor) * dimensoes->altura / dimensoes->largura)));
-      exigir(imagem::gerarPrevias(prova, caminhoDe(pasta, kMaior), caminhoDe(pasta, kMenor), nullptr, kMaior, opcoes),
+      opcoes.lado_miniatura = kMenor;
+      exigir(imagem::gerarPrevias(prova, caminhoDe(pasta, larguras[1]), caminhoDe(pasta, larguras[0]), nullptr,
+                                  larguras[1], opcoes),
              prova);
     } else {
       auto descartada = pasta / "descartada.jpg";
       fs::remove(descartada);
-      exigir(imagem::gerarPrevias(prova, caminhoDe(pasta, kMenor), descartada, nullptr, kMenor, opcoes), prova);
+      exigir(imagem::gerarPrevias(prova, caminhoDe(pasta, larguras[0]), descartada, nullptr, larguras[0], opcoes),
+             prova);
       fs::remove(descartada);
     }
   }

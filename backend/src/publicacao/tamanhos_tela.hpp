@@ -1,5 +1,5 @@
 #pragma once
-// The screen sizes of a proof: narrower copies (480 and 960 px wide, those narrower than the proof) that the
+// The screen sizes of a proof: narrower copies (480 and 960 px on the long side, those narrower than the proof) that the
 // gallery page offers phones and small tiles. They are made here, on the desktop at publication, because the
 // photo engine is here: from the proof already marked (or, for a delivery, the unmarked preview), through the
 // same proof path as the proof itself, so they carry its mark and none of the metadata it leaves out, and the
