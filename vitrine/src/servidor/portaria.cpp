@@ -44,6 +44,7 @@ struct Conexao {
   std::string entrada;
   std::size_t inicio = 0;
   std::size_t procuradoAte = 0;
+  std::size_t cabecalho = 0;
   std::string ipRemoto;
   std::string ipLocal;
   int portaRemota = 0;
@@ -56,10 +57,16 @@ struct Conexao {
 
   std::size_t pendentes() const { return entrada.size() - inicio; }
 
-  bool cabecalhoCompleto() {
-    const std::size_t de = std::max(inicio, procuradoAte >= 3 ? procuradoAte - 3 : 0);
-    procuradoAte = entrada.size();
-    return entrada.find(kFimCabecalho, de) != std::string::npos;
+  // Size of the head that starts the buffer, once it has arrived whole (then kept in `cabecalho`), else 0.
+  // Searches only what came since the last call.
+  std::size_t procurarCabecalho() {
+    if (cabecalho == 0) {
+      const std::size_t de = procuradoAte >= 3 ? procuradoAte - 3 : 0;
+      procuradoAte = entrada.size();
+      const auto fim = entrada.find(kFimCabecalho, de);
+      if (fim != std::string::npos) cabecalho = fim + kFimCabecalho.size();
+    }
+    return cabecalho;
   }
 
   // Drops what the last request read; an empty buffer gives its memory back, since idle connections may be many.
@@ -71,6 +78,7 @@ struct Conexao {
     }
     inicio = 0;
     procuradoAte = 0;
+    cabecalho = 0;
   }
 };
 
@@ -132,7 +140,7 @@ class FluxoConexao final : public httplib::Stream {
   ssize_t read(char* destino, size_t tamanho) override {
     if (c_.pendentes() == 0) {
       c_.entrada.clear();
-      c_.inicio = c_.procuradoAte = 0;
+      c_.inicio = c_.procuradoAte = c_.cabecalho = 0;
       c_.entrada.resize(kBlocoLeitura);
       ssize_t lidos = -1;
       for (;;) {
@@ -148,6 +156,7 @@ class FluxoConexao final : public httplib::Stream {
     const std::size_t n = std::min(tamanho, c_.pendentes());
     std::memcpy(destino, c_.entrada.data() + c_.inicio, n);
     c_.inicio += n;
+    lidos_ += n;
     return static_cast<ssize_t>(n);
   }
 
@@ -187,11 +196,13 @@ class FluxoConexao final : public httplib::Stream {
   socket_t socket() const override { return c_.fd; }
 
   bool respostaFechaConexao() const { return fechar_; }
+  std::size_t bytesLidos() const { return lidos_; }
 
  private:
   Conexao& c_;
   int msLeitura_;
   int msEscrita_;
+  std::size_t lidos_ = 0;
   bool aguardandoCabecalho_ = true;
   bool fechar_ = false;
 };
@@ -311,6 +322,11 @@ class ServidorComPortaria::Portaria {
     shutdown(conexao->fd, SHUT_WR);
   }
 
+  void recusarGrande(Conexao* conexao) {
+    recusar(conexao, 431, "Request Header Fields Too Large", "O cabeçalho da requisição é grande demais.",
+            "cabecalho_grande_demais");
+  }
+
   void vigiar() {
     std::vector<epoll_event> eventos(256);
     for (;;) {
@@ -353,15 +369,15 @@ class ServidorComPortaria::Portaria {
           conexao->prazo = Relogio::now() + limites_.prazoCabecalho;
           prazos_.emplace(conexao->prazo, conexao);
         }
-        if (conexao->cabecalhoCompleto()) {
+        const std::size_t cabecalho = conexao->procurarCabecalho();
+        if (cabecalho > 0 && cabecalho <= limites_.maxBytesCabecalho) {
           retirarPrazo(conexao);
           despachar(conexao);
           return;
         }
-        if (conexao->pendentes() > limites_.maxBytesCabecalho) {
+        if (cabecalho > 0 || conexao->pendentes() > limites_.maxBytesCabecalho) {
           retirarPrazo(conexao);
-          recusar(conexao, 431, "Request Header Fields Too Large", "O cabeçalho da requisição é grande demais.",
-                  "cabecalho_grande_demais");
+          recusarGrande(conexao);
           fechar(conexao);
           return;
         }
@@ -430,15 +446,19 @@ class ServidorComPortaria::Portaria {
   void atender(Conexao* conexao) {
     const int msLeitura = milissegundos(servidor_.read_timeout_sec_, servidor_.read_timeout_usec_);
     const int msEscrita = milissegundos(servidor_.write_timeout_sec_, servidor_.write_timeout_usec_);
-    do {
+    for (;;) {
       bool manter = false;
       try {
         FluxoConexao fluxo(*conexao, msLeitura, msEscrita);
         bool clientePediuFim = false;
         const bool ultima = conexao->requisicoesRestantes <= 1;
+        const std::size_t cabecalho = conexao->cabecalho;
         const bool ok = servidor_.process_request(fluxo, ultima, clientePediuFim, nullptr);
         --conexao->requisicoesRestantes;
-        manter = ok && !ultima && !clientePediuFim && !fluxo.respostaFechaConexao();
+        // A head the library stopped reading halfway (a malformed line) leaves no telling where the next
+        // request starts: such a connection ends with its answer.
+        manter = ok && !ultima && !clientePediuFim && !fluxo.respostaFechaConexao() &&
+                 fluxo.bytesLidos() >= cabecalho;
       } catch (...) {
         manter = false;
       }
@@ -447,7 +467,15 @@ class ServidorComPortaria::Portaria {
         return;
       }
       conexao->compactar();
-    } while (conexao->cabecalhoCompleto());
+      // A pipelined head already here is served at once.
+      const std::size_t seguinte = conexao->procurarCabecalho();
+      if (seguinte == 0) break;
+      if (seguinte > limites_.maxBytesCabecalho) {
+        recusarGrande(conexao);
+        fechar(conexao);
+        return;
+      }
+    }
 
     std::unique_lock trava(mutex_);
     if (!encerrando_) {
