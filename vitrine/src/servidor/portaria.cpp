@@ -22,6 +22,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <system_error>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -420,8 +421,12 @@ class ServidorComPortaria::Portaria {
       std::lock_guard trava(mutexFila_);
       fila_.push_back(conexao);
       if (fila_.size() > disponiveis_ && trabalhadores_.size() < limites_.maxTrabalhadores) {
-        ++disponiveis_;
-        trabalhadores_.emplace_back([this] { trabalhar(); });
+        try {
+          trabalhadores_.emplace_back([this] { trabalhar(); });
+          ++disponiveis_;
+        } catch (const std::system_error&) {
+          // No thread to be had now: the ones already running take the queue in turn.
+        }
       }
     }
     filaMudou_.notify_one();
