@@ -39,7 +39,8 @@ async function gotejar(porta, rotulo) {
   const lentas = [];
   const conectadas = [];
   for (let i = 0; i < CONEXOES; i++) {
-    const lenta = { aberta: null, fechada: null, recebido: '', enviados: 0 };
+    // The server's deadline starts somewhere between the connect call and this client's 'connect' event.
+    const lenta = { iniciada: performance.now(), aberta: null, fechada: null, recebido: '', enviados: 0 };
     lenta.s = net.connect(porta, '127.0.0.1');
     conectadas.push(new Promise((r) => lenta.s.once('connect', () => { lenta.aberta = performance.now(); r(); })));
     lenta.s.on('data', (d) => { lenta.recebido += d; });
@@ -69,7 +70,9 @@ async function gotejar(porta, rotulo) {
   clearInterval(gota);
   for (const l of lentas) l.s.destroy();
 
-  const vida = lentas.filter((l) => l.fechada !== null).map((l) => (l.fechada - l.aberta) / 1000).sort((a, b) => a - b);
+  const fechadas = lentas.filter((l) => l.fechada !== null);
+  const vida = fechadas.map((l) => (l.fechada - l.aberta) / 1000).sort((a, b) => a - b);
+  const antesDoPrazo = fechadas.filter((l) => (l.fechada - l.iniciada) / 1000 < PRAZO_S - 0.2).length;
   const no408 = lentas.filter((l) => l.recebido.startsWith('HTTP/1.1 408')).length;
   const pior = Math.max(...tempos);
   tempos.sort((a, b) => a - b);
@@ -77,8 +80,8 @@ async function gotejar(porta, rotulo) {
     `${tempos[Math.floor(tempos.length / 2)].toFixed(1)} ms, pior ${pior.toFixed(1)} ms; ${vida.length} fechadas, ` +
     `entre ${vida[0]?.toFixed(2)} s e ${vida.at(-1)?.toFixed(2)} s; ${no408} com 408`);
   verificar(falhasSaude === 0 && pior < 1000, `${rotulo}: /health respondeu sempre, em menos de 1 s (pior ${pior.toFixed(0)} ms)`);
-  verificar(vida.length === CONEXOES && vida[0] >= PRAZO_S - 0.2 && vida.at(-1) <= PRAZO_S + 3,
-    `${rotulo}: todas as ${CONEXOES} fechadas no prazo de ${PRAZO_S} s (${vida.length})`);
+  verificar(vida.length === CONEXOES && antesDoPrazo === 0 && vida.at(-1) <= PRAZO_S + 3,
+    `${rotulo}: todas as ${CONEXOES} fechadas no prazo de ${PRAZO_S} s (${vida.length}, ${antesDoPrazo} antes dele)`);
   verificar(no408 > CONEXOES / 2, `${rotulo}: a maioria recebeu 408 (${no408})`);
 }
 
