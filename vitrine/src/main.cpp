@@ -84,7 +84,11 @@ int servir(const OpcoesServir& opcoes) {
     contexto.simulado = &simulado;
   }
 
-  ServidorVitrine servidor(contexto);
+  // Every connection is a descriptor: thousands of slow or idle ones must fit.
+  elevarLimiteArquivos();
+  LimitesConexao limites;
+  limites.prazoCabecalho = std::chrono::seconds(opcoes.prazoCabecalhoSegundos);
+  ServidorVitrine servidor(contexto, limites);
   int porta = servidor.abrir(opcoes.porta);
   auto vigia = pararAoReceberSinal(servidor);
   contexto.urlPublica = opcoes.urlPublica.value_or("http://127.0.0.1:" + std::to_string(porta));

@@ -14,6 +14,7 @@ Comando interpretar(std::initializer_list<std::string_view> argumentos) {
 TEST(LinhaDeComando, ServirComPadroesEOpcoes) {
   auto padrao = std::get<OpcoesServir>(interpretar({"servir"}));
   EXPECT_EQ(padrao.porta, 8002);
+  EXPECT_EQ(padrao.prazoCabecalhoSegundos, 5);
   EXPECT_FALSE(padrao.dados);
   EXPECT_FALSE(padrao.proxyConfiavel);
   auto escolhido = std::get<OpcoesServir>(interpretar({"servir", "--dados", "/tmp/v", "--porta", "0", "--url-publica",
@@ -23,6 +24,7 @@ TEST(LinhaDeComando, ServirComPadroesEOpcoes) {
   EXPECT_EQ(escolhido.dados, std::filesystem::path("/tmp/v"));
   EXPECT_EQ(escolhido.urlPublica, "https://vitrine.exemplo");
   EXPECT_FALSE(escolhido.banco);
+  EXPECT_EQ(std::get<OpcoesServir>(interpretar({"servir", "--prazo-cabecalho", "12"})).prazoCabecalhoSegundos, 12);
   auto noServidor = std::get<OpcoesServir>(interpretar({"servir", "--banco", "postgresql://v@127.0.0.1/vitrine"}));
   EXPECT_EQ(noServidor.banco, "postgresql://v@127.0.0.1/vitrine");
 }
@@ -53,6 +55,8 @@ TEST(LinhaDeComando, RecusaOQueNaoEntende) {
       {"servir", "--pagamento", "simulado", "--ambiente", "producao"},
       {"servir", "--pagamento", "cartao"},
       {"servir", "--comissao", "10%"},
+      {"servir", "--prazo-cabecalho", "0"},
+      {"servir", "--prazo-cabecalho", "5s"},
       {"simular-pedidos", "--email", "a@b.co"},
       {"simular-pedidos", "--email", "a@b.co", "--quantidade", "-1"},
   };

@@ -54,6 +54,7 @@ class ServidorEmTeste {
   ServidorEmTeste& operator=(const ServidorEmTeste&) = delete;
 
   int porta() const { return porta_; }
+  pid_t pid() const { return pid_; }
   std::string host() const { return "127.0.0.1:" + std::to_string(porta_); }
   httplib::Client cliente() const;
   std::string conteudoDoRegistro() const;

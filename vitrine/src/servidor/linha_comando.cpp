@@ -96,10 +96,12 @@ void lerVendas(const auto& opcoes, OpcoesServir& servir) {
 OpcoesServir interpretarServir(std::span<const std::string_view> argumentos) {
   auto opcoes = lerOpcoes(argumentos, {"--porta", "--dados", "--banco", "--url-publica", "--proxy-confiavel",
                                        "--pagamento", "--ambiente", "--comissao", "--taxa", "--taxa-cliente",
-                                       "--conferir-cobrancas"});
+                                       "--conferir-cobrancas", "--prazo-cabecalho"});
   OpcoesServir servir;
   lerVendas(opcoes, servir);
   if (auto porta = opcional(opcoes, "--porta")) servir.porta = lerPorta(*porta);
+  if (auto prazo = opcional(opcoes, "--prazo-cabecalho"))
+    servir.prazoCabecalhoSegundos = lerInteiro(*prazo, "--prazo-cabecalho", 1, 300);
   servir.dados = pastaOpcional(opcoes);
   servir.banco = bancoOpcional(opcoes);
   servir.urlPublica = opcional(opcoes, "--url-publica");
@@ -163,7 +165,7 @@ std::string textoDeUso() {
   return "Uso:\n"
          "  estudix-vitrine servir [--porta N] [--dados PASTA] [--banco URL] [--url-publica URL] [--proxy-confiavel IP]\n"
          "      [--pagamento simulado|nenhum] [--ambiente producao|desenvolvimento] [--comissao BP] [--taxa BP]\n"
-         "      [--taxa-cliente sim|nao]\n"
+         "      [--taxa-cliente sim|nao] [--conferir-cobrancas SEGUNDOS] [--prazo-cabecalho SEGUNDOS]\n"
          "  estudix-vitrine criar-conta --email E --nome N [--dados PASTA] [--banco URL]   (senha na entrada padrão ou em "
          "ESTUDIX_VITRINE_SENHA)\n"
          "  estudix-vitrine situacao-conta --email E [--status ATIVA|BLOQUEADA] [--vendas-ativas sim|nao] "

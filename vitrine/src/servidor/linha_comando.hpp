@@ -26,6 +26,7 @@ struct OpcoesServir {
   int taxaBp = 499;
   bool taxaCliente = false;
   int conferenciaSegundos = 30;  // --conferir-cobrancas N: how often charges without a notice are re-checked
+  int prazoCabecalhoSegundos = 5;  // --prazo-cabecalho N: time a connection has to send a whole request head
 };
 
 // Paid orders made the way a confirmed simulated payment makes them, for benchmarks and checks by hand.

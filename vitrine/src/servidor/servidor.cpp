@@ -65,8 +65,7 @@ http::Json corpoJson(const httplib::Request& requisicao, size_t limite) {
   return http::lerObjetoJson(requisicao);
 }
 
-ServidorVitrine::ServidorVitrine(ContextoVitrine& contexto) {
-  http::prepararServidor(servidor_);
+ServidorVitrine::ServidorVitrine(ContextoVitrine& contexto, LimitesConexao limites) : servidor_(limites) {
   limitarCorpos(servidor_);
   http::instalarFronteiraErros(servidor_, [&contexto](std::string_view falha) { contexto.registro.erro(falha); });
   instalarPaginasDeErro(servidor_);

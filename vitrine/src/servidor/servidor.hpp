@@ -7,6 +7,7 @@
 
 #include "comum/http_json.hpp"
 #include "servidor/contexto.hpp"
+#include "servidor/portaria.hpp"
 
 namespace estudix::vitrine {
 
@@ -22,7 +23,7 @@ http::Json corpoJson(const httplib::Request& requisicao, size_t limite = kMaxByt
 
 class ServidorVitrine {
  public:
-  explicit ServidorVitrine(ContextoVitrine& contexto);
+  explicit ServidorVitrine(ContextoVitrine& contexto, LimitesConexao limites = {});
 
   // Binds 127.0.0.1 on `porta` (0: a free port chosen by the system) and returns the port bound.
   // Throws http::PortaEmUso when another program has the port, std::runtime_error for other failures.
@@ -32,7 +33,7 @@ class ServidorVitrine {
   void parar();
 
  private:
-  httplib::Server servidor_;
+  ServidorComPortaria servidor_;
   std::atomic<bool> pararPedido_ = false;
   std::atomic<bool> terminou_ = false;
 };

@@ -4,7 +4,7 @@
 // limits held with the guesses spread over the three processes.
 //   node falha_processo.mjs PASTA_BIN
 import { execFileSync } from 'node:child_process';
-import { mkdtempSync, rmSync } from 'node:fs';
+import { mkdtempSync, readFileSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
@@ -108,7 +108,7 @@ try {
   verificar(marcas.size === 1 && marcas.has(detalhe.titulo) && detalhe.fotos.length === detalhe.total_fotos,
     `a galeria mostra uma versão inteira (${detalhe.titulo}, ${detalhe.fotos.length} fotos, marcas ${[...marcas]})`);
   const pagina = await pedir(base, 'GET', `/g/${publicada.slug}`);
-  const provas = [...pagina.corpo.toString('utf8').matchAll(/\/g\/[^/"]+\/provas\/(\d+)/g)].map((m) => Number(m[1]));
+  const provas = [...pagina.corpo.toString('utf8').matchAll(/data-foto="(\d+)"/g)].map((m) => Number(m[1]));
   const idsVivos = new Set(detalhe.fotos.map((f) => f.id));
   verificar(pagina.status === 200 && new Set(provas).size === detalhe.fotos.length && provas.every((id) => idsVivos.has(id)),
     `a página pública lista exatamente as provas da versão no ar (${new Set(provas).size})`);
@@ -136,7 +136,8 @@ try {
     if (r.status === 403) aceitasCodigo++;
     else if (r.status !== 429) falhas.push(`código: resposta inesperada ${r.status}`);
   }
-  verificar(aceitasCodigo <= 5, `código: ${aceitasCodigo} de 100 códigos errados examinados (limite 5)`);
+  // Wrong codes are limited per client address (10 in 15 minutes), apart from sign-ins.
+  verificar(aceitasCodigo <= 10, `código: ${aceitasCodigo} de 100 códigos errados examinados (limite 10)`);
   const certo = await pedir(portas[0], 'POST', `/g/${entrega.slug}/acesso`, {
     corpo: `codigo=${entrega.codigo}&csrf=${csrf}`,
     cabecalhos: { 'Content-Type': 'application/x-www-form-urlencoded', Cookie: `vitrine_csrf=${csrf}` },
@@ -146,6 +147,13 @@ try {
   falhas.push(e.stack ?? String(e));
   console.error(e);
 } finally {
+  // What the processes logged as errors (the log is shared), to tell a platform fault from a client's.
+  try {
+    const erros = readFileSync(path.join(cluster.lerEstado().dados, 'vitrine.log'), 'utf8').split('\n')
+      .filter((l) => l.includes(' ERRO '));
+    console.log(`${erros.length} erro(s) registrados pelos processos${erros.length ? ':' : ''}`);
+    for (const l of erros.slice(0, 20)) console.log(`  ${l}`);
+  } catch (e) { console.log(`registro dos processos ilegível: ${e.message}`); }
   await cluster.parar();
   rmSync(temp, { recursive: true, force: true });
 }

@@ -19,8 +19,10 @@ export function jpegUnico(texto) {
 
 const sha256 = (bytes) => createHash('sha256').update(bytes).digest('hex');
 
-// One keep-alive agent per client, so a load run measures the platform rather than connection set-up.
-const agente = new http.Agent({ keepAlive: true, maxSockets: 1024 });
+// One keep-alive agent per client, so a load run measures the platform rather than connection set-up. An idle
+// socket is dropped after 4 s, before the platform and the proxy close theirs at 5 s: a request written on a
+// socket the server is closing at that very moment is lost with "socket hang up".
+const agente = new http.Agent({ keepAlive: true, maxSockets: 1024, timeout: 4000 });
 
 // A request with a deadline; answers {status, corpo, cabecalhos} or throws on a network failure.
 export function pedir(base, metodo, caminho, { corpo, cabecalhos = {}, prazoMs = 30000 } = {}) {

@@ -1,0 +1,543 @@
+#include "servidor/portaria.hpp"
+
+#include <fcntl.h>
+#include <netdb.h>
+#include <poll.h>
+#include <sys/epoll.h>
+#include <sys/eventfd.h>
+#include <sys/resource.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cctype>
+#include <cerrno>
+#include <condition_variable>
+#include <cstring>
+#include <deque>
+#include <functional>
+#include <mutex>
+#include <set>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <system_error>
+#include <thread>
+#include <utility>
+#include <vector>
+
+namespace estudix::vitrine {
+
+namespace {
+
+using Relogio = std::chrono::steady_clock;
+
+constexpr std::size_t kBlocoLeitura = 16 * 1024;
+constexpr std::string_view kFimCabecalho = "\r\n\r\n";
+// The watching thread wakes at least this often, so a deadline set while it sleeps is kept within this much.
+constexpr int kEsperaMaximaMs = 250;
+
+struct Conexao {
+  int fd = -1;
+  // Bytes received and not yet read by a request, from `inicio` on; the end of a head was searched for up to
+  // `procuradoAte`.
+  std::string entrada;
+  std::size_t inicio = 0;
+  std::size_t procuradoAte = 0;
+  std::size_t cabecalho = 0;
+  std::string ipRemoto;
+  std::string ipLocal;
+  int portaRemota = 0;
+  int portaLocal = 0;
+  // While the connection waits for a head: when it is closed, and whether it is still idle (kept alive and
+  // nothing of its next request received yet).
+  Relogio::time_point prazo;
+  bool ociosa = false;
+  std::size_t requisicoesRestantes = 1;
+
+  std::size_t pendentes() const { return entrada.size() - inicio; }
+
+  // Size of the head that starts the buffer, once it has arrived whole (then kept in `cabecalho`), else 0.
+  // Searches only what came since the last call.
+  std::size_t procurarCabecalho() {
+    if (cabecalho == 0) {
+      const std::size_t de = procuradoAte >= 3 ? procuradoAte - 3 : 0;
+      procuradoAte = entrada.size();
+      const auto fim = entrada.find(kFimCabecalho, de);
+      if (fim != std::string::npos) cabecalho = fim + kFimCabecalho.size();
+    }
+    return cabecalho;
+  }
+
+  // Drops what the last request read; an empty buffer gives its memory back, since idle connections may be many.
+  void compactar() {
+    if (inicio >= entrada.size()) {
+      std::string().swap(entrada);
+    } else {
+      entrada.erase(0, inicio);
+    }
+    inicio = 0;
+    procuradoAte = 0;
+    cabecalho = 0;
+  }
+};
+
+void enderecoDe(int fd, bool remoto, std::string& ip, int& porta) {
+  sockaddr_storage endereco{};
+  socklen_t tamanho = sizeof endereco;
+  auto* sa = reinterpret_cast<sockaddr*>(&endereco);
+  if ((remoto ? getpeername(fd, sa, &tamanho) : getsockname(fd, sa, &tamanho)) != 0) return;
+  char host[NI_MAXHOST];
+  char servico[NI_MAXSERV];
+  if (getnameinfo(sa, tamanho, host, sizeof host, servico, sizeof servico, NI_NUMERICHOST | NI_NUMERICSERV) == 0) {
+    ip = host;
+    porta = std::atoi(servico);
+  }
+}
+
+bool esperarSocket(int fd, short evento, int ms) {
+  pollfd p{fd, evento, 0};
+  for (;;) {
+    int n = ::poll(&p, 1, ms);
+    if (n < 0 && errno == EINTR) continue;
+    return n > 0 && (p.revents & (evento | POLLHUP | POLLERR));
+  }
+}
+
+bool comecaSemCaixa(std::string_view texto, std::string_view prefixo) {
+  if (texto.size() < prefixo.size()) return false;
+  for (std::size_t i = 0; i < prefixo.size(); ++i) {
+    if (std::tolower(static_cast<unsigned char>(texto[i])) != prefixo[i]) return false;
+  }
+  return true;
+}
+
+// Whether a response head says the connection ends after it (HTTP requires the server to close it then).
+bool cabecalhoFechaConexao(std::string_view cabecalho) {
+  std::size_t linha = cabecalho.find("\r\n");
+  while (linha != std::string_view::npos && linha + 2 < cabecalho.size()) {
+    auto resto = cabecalho.substr(linha + 2);
+    if (comecaSemCaixa(resto, "connection:")) {
+      auto valor = resto.substr(11, resto.find("\r\n") - 11);
+      while (!valor.empty() && valor.front() == ' ') valor.remove_prefix(1);
+      return comecaSemCaixa(valor, "close");
+    }
+    linha = cabecalho.find("\r\n", linha + 2);
+  }
+  return false;
+}
+
+// One request's view of its connection for the library: reads first what the watching thread already
+// received, then the socket, each wait bounded by the server's read and write timeouts.
+class FluxoConexao final : public httplib::Stream {
+ public:
+  FluxoConexao(Conexao& conexao, int msLeitura, int msEscrita)
+      : c_(conexao), msLeitura_(msLeitura), msEscrita_(msEscrita) {}
+
+  bool is_readable() const override { return c_.pendentes() > 0 || esperarSocket(c_.fd, POLLIN, msLeitura_); }
+  bool is_writable() const override { return esperarSocket(c_.fd, POLLOUT, msEscrita_); }
+
+  ssize_t read(char* destino, size_t tamanho) override {
+    if (c_.pendentes() == 0) {
+      c_.entrada.clear();
+      c_.inicio = c_.procuradoAte = c_.cabecalho = 0;
+      c_.entrada.resize(kBlocoLeitura);
+      ssize_t lidos = -1;
+      for (;;) {
+        lidos = ::recv(c_.fd, c_.entrada.data(), c_.entrada.size(), 0);
+        if (lidos >= 0) break;
+        if (errno == EINTR) continue;
+        if ((errno == EAGAIN || errno == EWOULDBLOCK) && esperarSocket(c_.fd, POLLIN, msLeitura_)) continue;
+        break;
+      }
+      c_.entrada.resize(static_cast<std::size_t>(std::max<ssize_t>(lidos, 0)));
+      if (lidos <= 0) return lidos;
+    }
+    const std::size_t n = std::min(tamanho, c_.pendentes());
+    std::memcpy(destino, c_.entrada.data() + c_.inicio, n);
+    c_.inicio += n;
+    lidos_ += n;
+    return static_cast<ssize_t>(n);
+  }
+
+  ssize_t write(const char* dados, size_t tamanho) override {
+    // The library writes a response's head in one piece: note whether it closes the connection. Interim
+    // answers (100 Continue) come before the real head.
+    if (aguardandoCabecalho_ && tamanho >= 12 && std::string_view(dados, 7) == "HTTP/1.") {
+      std::string_view cabecalho(dados, tamanho);
+      cabecalho = cabecalho.substr(0, cabecalho.find(kFimCabecalho));
+      if (cabecalho.size() > 9 && cabecalho[9] != '1') aguardandoCabecalho_ = false;
+      fechar_ = fechar_ || cabecalhoFechaConexao(cabecalho);
+    }
+    std::size_t enviados = 0;
+    while (enviados < tamanho) {
+      ssize_t n = ::send(c_.fd, dados + enviados, tamanho - enviados, MSG_NOSIGNAL);
+      if (n > 0) {
+        enviados += static_cast<std::size_t>(n);
+      } else if (n < 0 && errno == EINTR) {
+        continue;
+      } else if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK) && esperarSocket(c_.fd, POLLOUT, msEscrita_)) {
+        continue;
+      } else {
+        return -1;
+      }
+    }
+    return static_cast<ssize_t>(tamanho);
+  }
+
+  void get_remote_ip_and_port(std::string& ip, int& porta) const override {
+    ip = c_.ipRemoto;
+    porta = c_.portaRemota;
+  }
+  void get_local_ip_and_port(std::string& ip, int& porta) const override {
+    ip = c_.ipLocal;
+    porta = c_.portaLocal;
+  }
+  socket_t socket() const override { return c_.fd; }
+
+  bool respostaFechaConexao() const { return fechar_; }
+  std::size_t bytesLidos() const { return lidos_; }
+
+ private:
+  Conexao& c_;
+  int msLeitura_;
+  int msEscrita_;
+  std::size_t lidos_ = 0;
+  bool aguardandoCabecalho_ = true;
+  bool fechar_ = false;
+};
+
+// Runs the accept loop's task on the accept thread itself: handing a connection to the portaria is quick.
+class FilaImediata final : public httplib::TaskQueue {
+ public:
+  explicit FilaImediata(std::function<void()> aoEncerrar) : aoEncerrar_(std::move(aoEncerrar)) {}
+  void enqueue(std::function<void()> tarefa) override { tarefa(); }
+  void shutdown() override { aoEncerrar_(); }
+
+ private:
+  std::function<void()> aoEncerrar_;
+};
+
+int milissegundos(time_t segundos, time_t microssegundos) {
+  return static_cast<int>(segundos * 1000 + microssegundos / 1000);
+}
+
+}  // namespace
+
+// Every connection is, at any moment, either waiting for a head (armed in epoll, with an entry in `prazos_`,
+// touched only by the watching thread) or with one request thread (queued or being served). The hand-over
+// back to the watching thread happens under `mutex_`, together with the entry and the re-arming.
+class ServidorComPortaria::Portaria {
+ public:
+  Portaria(ServidorComPortaria& servidor, const LimitesConexao& limites)
+      : servidor_(servidor), limites_(limites), bloco_(kBlocoLeitura) {
+    if (limites_.maxConexoes == 0) {
+      rlimit limite{};
+      getrlimit(RLIMIT_NOFILE, &limite);
+      const auto arquivos = static_cast<std::size_t>(limite.rlim_cur);
+      // Room left for the database, the photo files and the log.
+      limites_.maxConexoes = arquivos > 512 ? arquivos - 256 : arquivos / 2;
+    }
+    limites_.maxTrabalhadores = std::max<std::size_t>(limites_.maxTrabalhadores, 1);
+    epoll_ = epoll_create1(EPOLL_CLOEXEC);
+    despertador_ = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+    if (epoll_ < 0 || despertador_ < 0) throw std::runtime_error("não foi possível preparar a espera de conexões");
+    epoll_event evento{};
+    evento.events = EPOLLIN;
+    evento.data.ptr = nullptr;
+    epoll_ctl(epoll_, EPOLL_CTL_ADD, despertador_, &evento);
+    porteiro_ = std::thread([this] { vigiar(); });
+  }
+
+  ~Portaria() {
+    {
+      std::lock_guard trava(mutex_);
+      encerrando_ = true;
+    }
+    std::uint64_t um = 1;
+    [[maybe_unused]] auto escrito = ::write(despertador_, &um, sizeof um);
+    porteiro_.join();
+    {
+      std::lock_guard trava(mutexFila_);
+      fimFila_ = true;
+    }
+    filaMudou_.notify_all();
+    for (auto& trabalhador : trabalhadores_) trabalhador.join();
+    close(despertador_);
+    close(epoll_);
+  }
+
+  // On the accept thread: the new connection waits for its first head.
+  void adotar(int fd) {
+    if (abertas_.fetch_add(1) >= limites_.maxConexoes) {
+      --abertas_;
+      close(fd);
+      return;
+    }
+    fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK);
+    auto* conexao = new Conexao;
+    conexao->fd = fd;
+    enderecoDe(fd, true, conexao->ipRemoto, conexao->portaRemota);
+    enderecoDe(fd, false, conexao->ipLocal, conexao->portaLocal);
+    conexao->requisicoesRestantes = std::max<std::size_t>(servidor_.keep_alive_max_count_, 1);
+    std::unique_lock trava(mutex_);
+    if (encerrando_ || !armar(conexao, Relogio::now() + limites_.prazoCabecalho, EPOLL_CTL_ADD)) {
+      trava.unlock();
+      fechar(conexao);
+    }
+  }
+
+ private:
+  // With `mutex_` held.
+  bool armar(Conexao* conexao, Relogio::time_point prazo, int operacao) {
+    conexao->prazo = prazo;
+    prazos_.emplace(prazo, conexao);
+    epoll_event evento{};
+    evento.events = EPOLLIN | EPOLLONESHOT;
+    evento.data.ptr = conexao;
+    if (epoll_ctl(epoll_, operacao, conexao->fd, &evento) == 0) return true;
+    prazos_.erase({prazo, conexao});
+    return false;
+  }
+
+  void retirarPrazo(Conexao* conexao) {
+    std::lock_guard trava(mutex_);
+    prazos_.erase({conexao->prazo, conexao});
+  }
+
+  void fechar(Conexao* conexao) {
+    close(conexao->fd);
+    delete conexao;
+    --abertas_;
+  }
+
+  // A short answer before closing, for a head that did not come whole; best effort, never waiting.
+  void recusar(Conexao* conexao, int status, std::string_view razao, std::string_view detail, std::string_view codigo) {
+    const std::string corpo =
+        "{\"detail\":\"" + std::string(detail) + "\",\"codigo\":\"" + std::string(codigo) + "\"}";
+    const std::string resposta = "HTTP/1.1 " + std::to_string(status) + " " + std::string(razao) +
+                                 "\r\nContent-Type: application/json; charset=utf-8\r\nContent-Length: " +
+                                 std::to_string(corpo.size()) + "\r\nConnection: close\r\n\r\n" + corpo;
+    [[maybe_unused]] auto enviados = ::send(conexao->fd, resposta.data(), resposta.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
+    shutdown(conexao->fd, SHUT_WR);
+  }
+
+  void recusarGrande(Conexao* conexao) {
+    recusar(conexao, 431, "Request Header Fields Too Large", "O cabeçalho da requisição é grande demais.",
+            "cabecalho_grande_demais");
+  }
+
+  void vigiar() {
+    std::vector<epoll_event> eventos(256);
+    for (;;) {
+      int espera = kEsperaMaximaMs;
+      {
+        std::lock_guard trava(mutex_);
+        if (encerrando_) break;
+        if (!prazos_.empty()) {
+          auto falta = std::chrono::ceil<std::chrono::milliseconds>(prazos_.begin()->first - Relogio::now()).count();
+          espera = static_cast<int>(std::clamp<long long>(falta, 0, kEsperaMaximaMs));
+        }
+      }
+      int n = epoll_wait(epoll_, eventos.data(), static_cast<int>(eventos.size()), espera);
+      for (int i = 0; i < n; ++i) {
+        if (eventos[static_cast<std::size_t>(i)].data.ptr == nullptr) {
+          std::uint64_t valor;
+          [[maybe_unused]] auto lido = ::read(despertador_, &valor, sizeof valor);
+          continue;
+        }
+        receber(static_cast<Conexao*>(eventos[static_cast<std::size_t>(i)].data.ptr));
+      }
+      expirar();
+    }
+    // Stopping: the connections waiting for a head are closed; those with a request thread end with it.
+    std::lock_guard trava(mutex_);
+    for (auto& [prazo, conexao] : prazos_) fechar(conexao);
+    prazos_.clear();
+  }
+
+  void receber(Conexao* conexao) {
+    for (;;) {
+      ssize_t n = ::recv(conexao->fd, bloco_.data(), bloco_.size(), 0);
+      if (n > 0) {
+        conexao->entrada.append(bloco_.data(), static_cast<std::size_t>(n));
+        if (conexao->ociosa) {
+          // A kept-alive connection's next request has begun: its head has the usual time from now.
+          conexao->ociosa = false;
+          std::lock_guard trava(mutex_);
+          prazos_.erase({conexao->prazo, conexao});
+          conexao->prazo = Relogio::now() + limites_.prazoCabecalho;
+          prazos_.emplace(conexao->prazo, conexao);
+        }
+        const std::size_t cabecalho = conexao->procurarCabecalho();
+        if (cabecalho > 0 && cabecalho <= limites_.maxBytesCabecalho) {
+          retirarPrazo(conexao);
+          despachar(conexao);
+          return;
+        }
+        if (cabecalho > 0 || conexao->pendentes() > limites_.maxBytesCabecalho) {
+          retirarPrazo(conexao);
+          recusarGrande(conexao);
+          fechar(conexao);
+          return;
+        }
+        continue;
+      }
+      if (n < 0 && errno == EINTR) continue;
+      if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+        std::lock_guard trava(mutex_);
+        prazos_.erase({conexao->prazo, conexao});
+        if (armar(conexao, conexao->prazo, EPOLL_CTL_MOD)) return;
+      } else {
+        retirarPrazo(conexao);  // the client closed it, or it failed
+      }
+      fechar(conexao);
+      return;
+    }
+  }
+
+  void expirar() {
+    std::vector<Conexao*> vencidas;
+    {
+      std::lock_guard trava(mutex_);
+      const auto agora = Relogio::now();
+      while (!prazos_.empty() && prazos_.begin()->first <= agora) {
+        vencidas.push_back(prazos_.begin()->second);
+        prazos_.erase(prazos_.begin());
+      }
+    }
+    for (auto* conexao : vencidas) {
+      // Nothing received: an idle connection that simply ends. Part of a head: the client is told why.
+      if (conexao->pendentes() > 0) {
+        recusar(conexao, 408, "Request Timeout", "A requisição demorou demais para chegar.", "requisicao_demorada");
+      }
+      fechar(conexao);
+    }
+  }
+
+  void despachar(Conexao* conexao) {
+    {
+      std::lock_guard trava(mutexFila_);
+      fila_.push_back(conexao);
+      if (fila_.size() > disponiveis_ && trabalhadores_.size() < limites_.maxTrabalhadores) {
+        try {
+          trabalhadores_.emplace_back([this] { trabalhar(); });
+          ++disponiveis_;
+        } catch (const std::system_error&) {
+          // No thread to be had now: the ones already running take the queue in turn.
+        }
+      }
+    }
+    filaMudou_.notify_one();
+  }
+
+  void trabalhar() {
+    std::unique_lock trava(mutexFila_);
+    for (;;) {
+      filaMudou_.wait(trava, [this] { return !fila_.empty() || fimFila_; });
+      if (fila_.empty()) return;
+      auto* conexao = fila_.front();
+      fila_.pop_front();
+      --disponiveis_;
+      trava.unlock();
+      atender(conexao);
+      trava.lock();
+      ++disponiveis_;
+    }
+  }
+
+  // The connection's requests while their heads are already here; then back to waiting, or closed.
+  void atender(Conexao* conexao) {
+    const int msLeitura = milissegundos(servidor_.read_timeout_sec_, servidor_.read_timeout_usec_);
+    const int msEscrita = milissegundos(servidor_.write_timeout_sec_, servidor_.write_timeout_usec_);
+    for (;;) {
+      bool manter = false;
+      try {
+        FluxoConexao fluxo(*conexao, msLeitura, msEscrita);
+        bool clientePediuFim = false;
+        const bool ultima = conexao->requisicoesRestantes <= 1;
+        const std::size_t cabecalho = conexao->cabecalho;
+        const bool ok = servidor_.process_request(fluxo, ultima, clientePediuFim, nullptr);
+        --conexao->requisicoesRestantes;
+        // A head the library stopped reading halfway (a malformed line) leaves no telling where the next
+        // request starts: such a connection ends with its answer.
+        manter = ok && !ultima && !clientePediuFim && !fluxo.respostaFechaConexao() &&
+                 fluxo.bytesLidos() >= cabecalho;
+      } catch (...) {
+        manter = false;
+      }
+      if (!manter) {
+        fechar(conexao);
+        return;
+      }
+      conexao->compactar();
+      // A pipelined head already here is served at once.
+      const std::size_t seguinte = conexao->procurarCabecalho();
+      if (seguinte == 0) break;
+      if (seguinte > limites_.maxBytesCabecalho) {
+        recusarGrande(conexao);
+        fechar(conexao);
+        return;
+      }
+    }
+
+    std::unique_lock trava(mutex_);
+    if (!encerrando_) {
+      conexao->ociosa = conexao->pendentes() == 0;
+      const auto espera = conexao->ociosa ? std::chrono::milliseconds(
+                                                std::max<time_t>(servidor_.keep_alive_timeout_sec_, 1) * 1000)
+                                          : limites_.prazoCabecalho;
+      if (armar(conexao, Relogio::now() + espera, EPOLL_CTL_MOD)) return;
+    }
+    trava.unlock();
+    fechar(conexao);
+  }
+
+  ServidorComPortaria& servidor_;
+  LimitesConexao limites_;
+  std::vector<char> bloco_;  // the watching thread's reading buffer
+  int epoll_ = -1;
+  int despertador_ = -1;
+  std::atomic<std::size_t> abertas_ = 0;
+
+  std::mutex mutex_;
+  std::set<std::pair<Relogio::time_point, Conexao*>> prazos_;
+  bool encerrando_ = false;
+  std::thread porteiro_;
+
+  std::mutex mutexFila_;
+  std::condition_variable filaMudou_;
+  std::deque<Conexao*> fila_;
+  std::size_t disponiveis_ = 0;  // request threads not serving a connection (started or waiting)
+  bool fimFila_ = false;
+  std::vector<std::thread> trabalhadores_;
+};
+
+ServidorComPortaria::ServidorComPortaria(LimitesConexao limites) : limites_(limites) {
+  set_tcp_nodelay(true);  // replies leave at once; accepted sockets inherit it from the listening one
+  new_task_queue = [this] {
+    portaria_ = std::make_unique<Portaria>(*this, limites_);
+    return new FilaImediata([this] { portaria_.reset(); });
+  };
+}
+
+ServidorComPortaria::~ServidorComPortaria() = default;
+
+bool ServidorComPortaria::process_and_close_socket(socket_t socket) {
+  portaria_->adotar(socket);
+  return true;
+}
+
+std::size_t elevarLimiteArquivos() {
+  rlimit limite{};
+  if (getrlimit(RLIMIT_NOFILE, &limite) != 0) return 0;
+  if (limite.rlim_cur < limite.rlim_max) {
+    rlimit novo = limite;
+    novo.rlim_cur = limite.rlim_max == RLIM_INFINITY ? 1 << 20 : limite.rlim_max;
+    if (setrlimit(RLIMIT_NOFILE, &novo) == 0) limite = novo;
+  }
+  return static_cast<std::size_t>(limite.rlim_cur);
+}
+
+}  // namespace estudix::vitrine
