@@ -41,13 +41,24 @@ void enviarArquivo(httplib::Response& resposta, const Armazenamento& armazenamen
                       cache == CacheArquivo::revogavel ? "private, no-store" : "private, max-age=86400");
   resposta.set_header("X-Content-Type-Options", "nosniff");
   if (nomeAnexo) resposta.set_header("Content-Disposition", disposicaoAnexo(*nomeAnexo));
+  // A file that fits in one block (a proof, a screen size) goes out in one read; larger ones are streamed a
+  // block at a time through a buffer that is neither larger than the file nor zeroed for nothing.
+  const auto tamanho = static_cast<size_t>(bytes);
+  if (tamanho <= kBloco) {
+    std::string corpo(tamanho, '\0');
+    if (entrada->ler(0, corpo.data(), tamanho) != tamanho) {
+      throw std::runtime_error("arquivo guardado incompleto: " + sha256);
+    }
+    resposta.set_content(std::move(corpo), tipo);
+    return;
+  }
   resposta.set_content_provider(
-      static_cast<size_t>(bytes), tipo,
-      [entrada, bloco = std::make_shared<std::vector<char>>(kBloco)](size_t inicio, size_t tamanho,
-                                                                      httplib::DataSink& saida) {
-        auto lidos = entrada->ler(inicio, bloco->data(), std::min(tamanho, bloco->size()));
+      tamanho, tipo,
+      [entrada, bloco = std::shared_ptr<char[]>(new char[kBloco])](size_t inicio, size_t quantos,
+                                                                   httplib::DataSink& saida) {
+        auto lidos = entrada->ler(inicio, bloco.get(), std::min(quantos, kBloco));
         if (lidos == 0) return false;
-        return saida.write(bloco->data(), lidos);
+        return saida.write(bloco.get(), lidos);
       });
 }
 

@@ -218,15 +218,21 @@ PaginaGalerias Galerias::listar(std::int64_t contaId, const FiltroLista& filtro,
   std::string sql = std::string(kSelecaoGaleria) +
                     " WHERE g.conta_id = ?1 AND g.versao_no_ar IS NOT NULL"
                     " AND (g.publicada_em < ?2 OR (g.publicada_em = ?2 AND g.id < ?3))";
+  // Every placeholder is used (PostgreSQL wants each numbered parameter in the text).
   if (filtro.soVitrine) {
-    sql += " AND g.situacao IN ('no_ar', 'pausada') AND (g.encerra_em IS NULL OR g.encerra_em > ?4)"
-           " AND v.modo_venda <> 'entrega'";
+    sql += " AND g.situacao IN ('no_ar', 'pausada') AND (g.encerra_em IS NULL OR g.encerra_em > ?5)"
+           " AND COALESCE(v.modo_venda, '') <> 'entrega'";
   }
-  sql += " ORDER BY g.publicada_em DESC, g.id DESC LIMIT ?5";
+  sql += " ORDER BY g.publicada_em DESC, g.id DESC LIMIT ?4";
   const auto primeiroId = filtro.depois ? id : std::numeric_limits<std::int64_t>::max();
   return banco_.ler([&](banco::Conexao& conexao) {
     auto consulta = conexao.preparar(sql);
-    consulta.com(contaId, momento, primeiroId, agora, static_cast<std::int64_t>(filtro.limite + 1));
+    const auto limite = static_cast<std::int64_t>(filtro.limite + 1);
+    if (filtro.soVitrine) {
+      consulta.com(contaId, momento, primeiroId, limite, agora);
+    } else {
+      consulta.com(contaId, momento, primeiroId, limite);
+    }
     PaginaGalerias pagina;
     while (consulta.proximaLinha()) pagina.galerias.push_back(lerGaleria(consulta));
     if (pagina.galerias.size() > filtro.limite) {
