@@ -85,7 +85,7 @@ checkout="$(node "$carga" checkout "$base" "$temp/estudios.json" 50 "$segundos")
 echo "checkout com 50 compradores: $checkout" >&2
 
 # The account gets its other galleries by copying the published one in the database, each with its own photo
-# files registered (the sweep on confirm looks at every file of the account).
+# files registered (what the account holds must not show in the time of one confirm).
 sqlite3 "$temp/dados/vitrine.db" >/dev/null <<EOF
 PRAGMA busy_timeout = 10000;
 BEGIN;
@@ -94,11 +94,14 @@ WITH RECURSIVE n(k) AS (SELECT 1 UNION ALL SELECT k + 1 FROM n WHERE k < $galeri
 INSERT INTO galerias (conta_id, slug, codigo_acesso, situacao, encerra_em, versao_no_ar, criada_em)
   SELECT g.conta_id, g.slug || '-copia-' || n.k, g.codigo_acesso, g.situacao, g.encerra_em, NULL, g.criada_em
   FROM galerias g, n WHERE g.id = (SELECT galeria FROM origem);
-INSERT INTO versoes (galeria_id, numero, estado, dados, computador_id, computador, criada_em, confirmada_em)
-  SELECT g.id, v.numero, v.estado, v.dados, v.computador_id, v.computador, v.criada_em, v.confirmada_em
+INSERT INTO versoes (galeria_id, numero, estado, dados, computador_id, computador, criada_em, confirmada_em,
+                     total_fotos, tamanho_bytes, modo_venda)
+  SELECT g.id, v.numero, v.estado, v.dados, v.computador_id, v.computador, v.criada_em, v.confirmada_em,
+         v.total_fotos, v.tamanho_bytes, v.modo_venda
   FROM galerias g, versoes v
   WHERE g.slug LIKE (SELECT slug FROM origem) || '-copia-%' AND v.id = (SELECT versao FROM origem);
-UPDATE galerias SET versao_no_ar = (SELECT id FROM versoes WHERE versoes.galeria_id = galerias.id)
+UPDATE galerias SET versao_no_ar = (SELECT id FROM versoes WHERE versoes.galeria_id = galerias.id),
+                    publicada_em = (SELECT confirmada_em FROM versoes WHERE versoes.galeria_id = galerias.id)
   WHERE slug LIKE (SELECT slug FROM origem) || '-copia-%';
 INSERT INTO fotos_versao (versao_id, ordem, foto_id, nome_arquivo, numero_identificacao, prova_sha256, prova_bytes,
                           original_sha256, original_bytes)

@@ -11,6 +11,7 @@
 #include <thread>
 #include <vector>
 
+#include "armazenamento/arquivos_guardados.hpp"
 #include "comum/pasta_dados.hpp"
 #include "comum/registro.hpp"
 #include "comum/senha.hpp"
@@ -27,6 +28,7 @@
 #include "contas/recuperacao_senha.hpp"
 #include "comum/relogio.hpp"
 #include "servidor/servidor.hpp"
+#include "galerias/limpeza_arquivos.hpp"
 #include "galerias/verificacao_imagem.hpp"
 
 namespace estudix::vitrine {
@@ -102,6 +104,12 @@ int servir(const OpcoesServir& opcoes) {
     conferencia.emplace(banco, pedidos, *contexto.pagamento, registro);
     conferindo = conferencia->iniciar(std::chrono::seconds(opcoes.conferenciaSegundos));
   }
+
+  // Files that replaced versions left unused leave the disk in the background, never during a request; every
+  // process sweeps the shared queue (see limpeza_arquivos.hpp).
+  LimpezaArquivos limpeza(galerias, arquivos, registro);
+  contexto.limpeza = &limpeza;
+  auto limpando = limpeza.iniciar(std::chrono::seconds(60));
 
   std::cout << "Vitrine ouvindo em http://127.0.0.1:" << porta << std::endl;
   registro.info("vitrine ouvindo na porta " + std::to_string(porta) + ", dados em " + pasta.string());

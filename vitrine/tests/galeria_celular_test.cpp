@@ -3,6 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <filesystem>
+#include <thread>
+
 #include <map>
 #include <regex>
 
@@ -109,6 +113,11 @@ TEST_F(GaleriaNoCelular, TamanhosFazemParteDaVersaoEUmaRetomadaEnviaSoOQueFalta)
   publicar(galeria, nova);
   EXPECT_EQ(cliente.abrir(imagem)->status, 404);
   EXPECT_EQ(cliente.abrir(endereco + "/imagens/" + sha256(nova.tamanhos[1]) + ".jpg")->status, 200);
+  // The account forgets it in the background, moments after the confirm: once its bytes left the disk.
+  const auto guardado = vitrine.pasta.caminho() / "arquivos" / tamanho0.substr(0, 2) / tamanho0.substr(2, 2) / tamanho0;
+  for (int i = 0; i < 100 && std::filesystem::exists(guardado); ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
   auto denovo = ana.enviarManifesto(galeria, pub.manifesto);
   auto listados = Json::parse(denovo->body).at("faltando");
   EXPECT_NE(std::find(listados.begin(), listados.end(), tamanho0), listados.end());

@@ -4,6 +4,8 @@
 
 #include <chrono>
 #include <fstream>
+#include <functional>
+#include <thread>
 
 #include "armazenamento/arquivos_guardados.hpp"
 #include "galeria_em_teste.hpp"
@@ -69,6 +71,15 @@ TEST_F(GaleriasDaVitrine, PublicacaoPedeSoOQueFaltaETrocaAVersaoNoArDeUmaVez) {
   EXPECT_EQ(lista().at("galerias").at(0).at("total_fotos"), 1);
 }
 
+// The sweep runs in the background after a confirm: waits for it up to a few seconds.
+bool emAte(const std::function<bool()>& condicao) {
+  for (int i = 0; i < 100; ++i) {
+    if (condicao()) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  return condicao();
+}
+
 TEST_F(GaleriasDaVitrine, ArquivosQueNadaMaisUsaSaemDoDiscoDepoisDaConfirmacao) {
   auto guardado = [&](const std::string& bytes) {
     auto hash = sha256(bytes);
@@ -90,7 +101,7 @@ TEST_F(GaleriasDaVitrine, ArquivosQueNadaMaisUsaSaemDoDiscoDepoisDaConfirmacao) 
 
   auto novas = fotosDeTeste(1, 90);
   ana.publicar(g1, {fotos[2], novas[0]});
-  EXPECT_FALSE(guardado(fotos[0].prova));   // only the replaced version had it
+  EXPECT_TRUE(emAte([&] { return !guardado(fotos[0].prova); }));  // only the replaced version had it
   EXPECT_TRUE(guardado(fotos[0].original));  // the other account still has it
   for (const auto& bytes : {fotos[1].prova, fotos[1].original, fotos[2].prova, novas[0].original, emEnvio[0].prova}) {
     EXPECT_TRUE(guardado(bytes));
@@ -98,6 +109,35 @@ TEST_F(GaleriasDaVitrine, ArquivosQueNadaMaisUsaSaemDoDiscoDepoisDaConfirmacao) 
   // The account forgot what it no longer uses: publishing it again asks for it again, and for nothing else.
   auto v = Json::parse(ana.enviarManifesto(g1, manifestoDe({fotos[0]}))->body);
   EXPECT_EQ(v.at("faltando"), Json::array({sha256(fotos[0].prova), sha256(fotos[0].original)}));
+}
+
+TEST_F(GaleriasDaVitrine, ListaPaginaSemRepetirNemPularEInteiraSemParametros) {
+  const auto fotos = fotosDeTeste(1);
+  for (int i = 0; i < 5; ++i) ana.publicar(ana.criarGaleria(), fotos);
+  std::vector<std::int64_t> todas;
+  const auto inteira = lista();
+  EXPECT_FALSE(inteira.contains("proxima"));
+  for (const auto& g : inteira.at("galerias")) todas.push_back(g.at("id"));
+  ASSERT_EQ(todas.size(), 5u);
+
+  std::vector<std::int64_t> paginadas;
+  std::string consulta = "/api/v1/galerias?limite=2";
+  for (int pagina = 0; pagina < 5; ++pagina) {
+    auto resposta = cliente.Get(consulta, ana.autorizacao());
+    ASSERT_EQ(resposta->status, 200);
+    auto corpo = Json::parse(resposta->body);
+    EXPECT_LE(corpo.at("galerias").size(), 2u);
+    for (const auto& g : corpo.at("galerias")) paginadas.push_back(g.at("id"));
+    // One published while the reader pages goes on top: the older pages neither repeat nor skip anything.
+    if (pagina == 0) ana.publicar(ana.criarGaleria(), fotos);
+    if (corpo.at("proxima").is_null()) break;
+    consulta = "/api/v1/galerias?limite=2&depois=" + corpo.at("proxima").get<std::string>();
+  }
+  EXPECT_EQ(paginadas, todas);
+  for (const auto& ruim : {"limite=0", "limite=501", "limite=dois", "depois=12", "depois=1-x", "limite=2&depois="}) {
+    SCOPED_TRACE(ruim);
+    esperarErro(cliente.Get(std::string("/api/v1/galerias?") + ruim, ana.autorizacao()), 422, "campo_invalido");
+  }
 }
 
 TEST(ArquivosGuardados, TemporarioDeEnvioCortadoSaiQuandoAVitrineVoltaMasNaoOQueOutroProcessoRecebe) {

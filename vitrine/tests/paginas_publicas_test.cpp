@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <zlib.h>
 
+#include <functional>
 #include <regex>
 #include <vector>
 
@@ -115,6 +116,120 @@ TEST_F(PaginasDaVitrine, CadaSituacaoMostraOQueDeve) {
   EXPECT_EQ(cliente.abrir(endereco)->status, 404);
   EXPECT_EQ(cliente.abrir(endereco + "/provas/1")->status, 404);
   EXPECT_EQ(cliente.abrir("/g/" + std::string(20, '0'))->status, 404);
+}
+
+// The page is made once and then revalidated by its ETag; whatever changes what it shows, in whichever process
+// the change is made, gives a new page in every process.
+TEST_F(PaginasDaVitrine, PaginaFeitaUmaVezMudaComOQueMostraEmQualquerProcesso) {
+  auto galeria = ana.publicar(ana.criarGaleria(), fotosDeTeste(2));
+  const std::int64_t id = galeria.at("id");
+  const std::string endereco = caminhoDe(galeria);
+  // A second process on the same data, set up as the first (same public address and payments).
+  ServidorEmTeste outro(vitrine.pasta.caminho(),
+                        {"--pagamento", "simulado", "--url-publica", "http://" + vitrine.servidor.host()});
+  auto noOutro = outro.cliente();
+  auto abrir = [&](httplib::Client& cliente, const std::string& etag) {
+    httplib::Headers cabecalhos;
+    if (!etag.empty()) cabecalhos.emplace("If-None-Match", etag);
+    auto resposta = cliente.Get(endereco, cabecalhos);
+    EXPECT_TRUE(resposta);
+    return resposta;
+  };
+  auto daqui = vitrine.servidor.cliente();
+  auto primeira = abrir(daqui, "");
+  ASSERT_EQ(primeira->status, 200);
+  std::string etag = primeira->get_header_value("ETag");
+  ASSERT_FALSE(etag.empty());
+  EXPECT_EQ(primeira->get_header_value("Cache-Control"), "no-cache");
+  EXPECT_EQ(abrir(daqui, etag)->status, 304);
+  EXPECT_EQ(abrir(noOutro, etag)->status, 304);  // the same page has the same ETag in every process
+  EXPECT_EQ(abrir(noOutro, "W/" + etag)->status, 304);
+  EXPECT_EQ(abrir(noOutro, "\"outra\"")->status, 200);
+
+  auto banco = abrirBancoDaPasta(vitrine.pasta.caminho());
+  const auto galeriaApi = "/api/v1/galerias/" + std::to_string(id);
+  struct Mudanca {
+    std::string nome;
+    std::function<void()> fazer;
+    std::string mostra;
+  };
+  std::vector<Mudanca> mudancas{
+      {"valores", [&] { ana.cliente().Put(galeriaApi + "/valores", ana.autorizacao(),
+                                          Json{{"modo_venda", "avulso"}, {"fotos_incluidas", nullptr},
+                                               {"preco_pacote_centavos", nullptr}, {"preco_foto_extra_centavos", 2500}}.dump(),
+                                          "application/json"); },
+       "R$ 25,00"},
+      {"pausa", [&] { ana.acao(id, "pausar"); }, "As vendas desta galeria estão pausadas"},
+      {"retomada", [&] { ana.acao(id, "retomar"); }, "data-escolher"},
+      {"nome do estúdio", [&] { banco->transacao([](banco::Conexao& c) {
+                                  c.preparar("UPDATE contas SET nome = 'Estúdio Renomeado' WHERE email = 'ana@estudio.com.br'").executar();
+                                }); },
+       "Estúdio Renomeado"},
+      {"vendas desativadas", [&] { executarVitrine({"situacao-conta", "--email", "ana@estudio.com.br", "--vendas-ativas",
+                                                    "nao", "--dados", vitrine.pasta.caminho().string()}); },
+       "não está vendendo fotos pela internet"},
+      {"nova versão", [&] { ana.publicar(id, fotosDeTeste(3, 40)); }, "3 fotos"},
+  };
+  const std::string provaAntiga = endereco + "/provas/" +
+      std::to_string(Json::parse(ana.cliente().Get(galeriaApi, ana.autorizacao())->body).at("fotos")[0].at("id").get<std::int64_t>());
+  EXPECT_EQ(daqui.Get(provaAntiga)->status, 200);
+  for (const auto& mudanca : mudancas) {
+    SCOPED_TRACE(mudanca.nome);
+    ASSERT_EQ(abrir(noOutro, etag)->status, 304);  // the other process holds the current page
+    mudanca.fazer();
+    auto nova = abrir(noOutro, etag);
+    ASSERT_EQ(nova->status, 200);
+    EXPECT_TRUE(contem(nova->body, mudanca.mostra));
+    EXPECT_NE(nova->get_header_value("ETag"), etag);
+    etag = nova->get_header_value("ETag");
+  }
+  EXPECT_EQ(daqui.Get(provaAntiga)->status, 404);  // a proof is looked up in the live version only
+  // Closed, blocked or removed: the old ETag never brings back the page.
+  ana.acao(id, "encerrar");
+  EXPECT_EQ(abrir(noOutro, etag)->status, 410);
+  ana.acao(id, "reabrir");
+  etag = abrir(noOutro, "")->get_header_value("ETag");
+  executarVitrine({"situacao-conta", "--email", "ana@estudio.com.br", "--status", "BLOQUEADA", "--dados",
+                   vitrine.pasta.caminho().string()});
+  EXPECT_EQ(abrir(noOutro, etag)->status, 403);
+  executarVitrine({"situacao-conta", "--email", "ana@estudio.com.br", "--status", "ATIVA", "--dados",
+                   vitrine.pasta.caminho().string()});
+  EXPECT_EQ(abrir(noOutro, etag)->status, 304);
+  ana.cliente().Delete(galeriaApi, ana.autorizacao());
+  EXPECT_EQ(abrir(noOutro, etag)->status, 404);
+}
+
+// The showcase and the panel show a page of galleries at a time and lead to the next.
+TEST_F(PaginasDaVitrine, VitrineEPainelPaginamAsGalerias) {
+  const auto fotos = fotosDeTeste(1);  // the same files each time: only the first publication uploads
+  std::vector<std::string> enderecos;
+  for (int i = 0; i < 61; ++i) enderecos.push_back(caminhoDe(ana.publicar(ana.criarGaleria(), fotos)));
+  ana.publicar(ana.criarGaleria(), fotos, "entrega");  // never on the showcase
+
+  auto primeira = cliente.abrir("/estudio/1");
+  ASSERT_EQ(primeira->status, 200);
+  EXPECT_EQ(contar(primeira->body, "class=\"cartao\""), 60);
+  EXPECT_TRUE(contem(primeira->body, enderecos.back()));  // newest first
+  std::smatch mais;
+  ASSERT_TRUE(std::regex_search(primeira->body, mais, std::regex("id=\"mais-galerias\" href=\"([^\"]+)\"")));
+  auto segunda = cliente.abrir(std::regex_replace(mais[1].str(), std::regex("&amp;"), "&"));
+  ASSERT_EQ(segunda->status, 200);
+  EXPECT_EQ(contar(segunda->body, "class=\"cartao\""), 1);
+  EXPECT_TRUE(contem(segunda->body, enderecos.front()));
+  EXPECT_FALSE(contem(segunda->body, "mais-galerias"));
+  EXPECT_EQ(cliente.abrir("/estudio/1?depois=nada")->status, 404);
+
+  NavegadorEmTeste painel{vitrine.servidor};
+  painel.abrir("/entrar");
+  painel.enviar("/entrar", {{"email", "ana@estudio.com.br"}, {"senha", "senha do estudio"}});
+  auto lista = painel.abrir("/painel");
+  ASSERT_EQ(lista->status, 200);
+  EXPECT_EQ(contar(lista->body, "data-galeria="), 50);
+  ASSERT_TRUE(std::regex_search(lista->body, mais, std::regex("id=\"galerias-mais\" href=\"([^\"]+)\"")));
+  auto resto = painel.abrir(mais[1].str());
+  ASSERT_EQ(resto->status, 200);
+  EXPECT_EQ(contar(resto->body, "data-galeria="), 12);
+  EXPECT_FALSE(contem(resto->body, "galerias-mais"));
 }
 
 TEST_F(PaginasDaVitrine, EntregaPedeOCodigoLimitaTentativasEDaOZip) {

@@ -152,6 +152,11 @@ TEST_F(Pedidos, FotoCompradaContinuaBaixandoDepoisDeOutraVersao) {
   auto pedido = Json::parse(pedir("/pedidos", Json{{"fotos", {ids_[0]}}})->body);
   decidir(pedido, "aprovada");
   estudio_.publicar(galeriaId_, fotosDeTeste(1, 60));  // the bought photo leaves the gallery
+  // Once the background sweep took the replaced version's files, the photo nobody bought is gone.
+  const auto hash = sha256(fotos_[1].original);
+  const auto outra = vitrine_.pasta.caminho() / "arquivos" / hash.substr(0, 2) / hash.substr(2, 2) / hash;
+  for (int i = 0; i < 100 && std::filesystem::exists(outra); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  EXPECT_FALSE(std::filesystem::exists(outra));
   auto arquivo = publico_.Get(caminhoEntrega(pedido) + "/fotos/" + std::to_string(ids_[0]));
   ASSERT_TRUE(arquivo);
   EXPECT_EQ(arquivo->status, 200);

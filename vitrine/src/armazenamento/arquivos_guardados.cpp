@@ -27,6 +27,53 @@ constexpr auto kParcialAbandonado = std::chrono::hours(1);
 
 }  // namespace
 
+class ArquivosGuardados::Recepcao final : public Armazenamento::Gravacao {
+ public:
+  Recepcao(const ArquivosGuardados& dono, std::string sha256, std::int64_t bytesEsperados);
+  ~Recepcao() override;
+  Recepcao(const Recepcao&) = delete;
+  Recepcao& operator=(const Recepcao&) = delete;
+
+  bool receber(const char* dados, size_t tamanho) override;
+  ArquivoVerificado concluir() override;
+
+ private:
+  const ArquivosGuardados& dono_;
+  std::string sha256_;
+  std::int64_t bytesEsperados_;
+  std::int64_t recebidos_ = 0;
+  std::filesystem::path temporario_;
+  std::FILE* saida_ = nullptr;
+  crypto_hash_sha256_state hash_{};
+  unsigned long crc_ = 0;
+};
+
+// Reads with pread: one descriptor serves any number of ranges, from any position.
+class ArquivosGuardados::LeituraLocal final : public Armazenamento::Leitura {
+ public:
+  explicit LeituraLocal(const std::filesystem::path& caminho)
+      : descritor_(::open(caminho.c_str(), O_RDONLY | O_CLOEXEC)) {
+    if (descritor_ < 0) throw std::runtime_error("arquivo guardado ausente: " + caminho.string());
+  }
+  ~LeituraLocal() override { ::close(descritor_); }
+  LeituraLocal(const LeituraLocal&) = delete;
+  LeituraLocal& operator=(const LeituraLocal&) = delete;
+
+  std::size_t ler(std::uint64_t inicio, char* destino, std::size_t tamanho) override {
+    std::size_t lidos = 0;
+    while (lidos < tamanho) {
+      auto n = ::pread(descritor_, destino + lidos, tamanho - lidos, static_cast<off_t>(inicio + lidos));
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) break;
+      lidos += static_cast<std::size_t>(n);
+    }
+    return lidos;
+  }
+
+ private:
+  int descritor_;
+};
+
 TravaDosArquivos::TravaDosArquivos(const std::filesystem::path& arquivo)
     : descritor_(::open(arquivo.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600)) {
   if (descritor_ < 0) throw std::system_error(errno, std::generic_category(), "abrir " + arquivo.string());
@@ -68,8 +115,13 @@ void ArquivosGuardados::remover(std::string_view sha256) const {
   std::filesystem::remove(caminho(sha256), erro);
 }
 
-ArquivosGuardados::Recepcao ArquivosGuardados::receber(std::string_view sha256, std::int64_t bytesEsperados) const {
-  return Recepcao(*this, std::string(sha256), bytesEsperados);
+std::unique_ptr<Armazenamento::Gravacao> ArquivosGuardados::receber(std::string_view sha256,
+                                                                     std::int64_t bytesEsperados) const {
+  return std::make_unique<Recepcao>(*this, std::string(sha256), bytesEsperados);
+}
+
+std::unique_ptr<Armazenamento::Leitura> ArquivosGuardados::abrir(std::string_view sha256) const {
+  return std::make_unique<LeituraLocal>(caminho(sha256));
 }
 
 ArquivosGuardados::Recepcao::Recepcao(const ArquivosGuardados& dono, std::string sha256,

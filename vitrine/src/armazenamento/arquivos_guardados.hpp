@@ -1,5 +1,6 @@
 #pragma once
-// Photo files on disk, named by their SHA-256 under the data folder (`arquivos/ab/cd/abcd…`).
+// The photo store on a local folder, shared by every process on this machine: files named by their SHA-256
+// under the data folder (`arquivos/ab/cd/abcd…`).
 //
 // A file arrives through `Recepcao`: its bytes are streamed to a temporary file in the same folder while the
 // hash and the CRC-32 (the ZIP downloads need it) are computed; `concluir` keeps it only when the hash is the
@@ -9,93 +10,44 @@
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
-#include <mutex>
 #include <string>
 #include <string_view>
 
 #include <sodium.h>
 
+#include "armazenamento/armazenamento.hpp"
+
 namespace estudix::vitrine {
 
-inline constexpr std::int64_t kMaxBytesArquivo = 50LL * 1024 * 1024;
-
-bool pareceSha256(std::string_view texto);
-
-struct ArquivoVerificado {
-  std::string sha256;
-  std::int64_t bytes = 0;
-  std::uint32_t crc32 = 0;
-  std::string tipo;  // the image's MIME type
-};
-
-// Why a received file was not kept.
-enum class RecusaArquivo { HashDivergente, TamanhoDivergente, ImagemInvalida };
-
-class ArquivoRecusado : public std::runtime_error {
- public:
-  ArquivoRecusado(RecusaArquivo motivo, const std::string& texto) : std::runtime_error(texto), motivo_(motivo) {}
-  RecusaArquivo motivo() const { return motivo_; }
-
- private:
-  RecusaArquivo motivo_;
-};
-
-// An exclusive lock on the folder shared by every process on this machine (flock on `.trava`), held while a file
-// is put in place with its registration or while unused files are removed.
-class TravaDosArquivos {
+// An exclusive lock on the folder shared by every process on this machine (flock on `.trava`).
+class TravaDosArquivos final : public Armazenamento::Trava {
  public:
   explicit TravaDosArquivos(const std::filesystem::path& arquivo);
-  ~TravaDosArquivos();
-  TravaDosArquivos(TravaDosArquivos&& outra) noexcept : descritor_(outra.descritor_) { outra.descritor_ = -1; }
+  ~TravaDosArquivos() override;
   TravaDosArquivos(const TravaDosArquivos&) = delete;
   TravaDosArquivos& operator=(const TravaDosArquivos&) = delete;
-  TravaDosArquivos& operator=(TravaDosArquivos&&) = delete;
 
  private:
   int descritor_;
 };
 
-class ArquivosGuardados {
+class ArquivosGuardados final : public Armazenamento {
  public:
+  // Creates the folder; removes temporary files of uploads cut by a crash (only those: start-up never walks
+  // the stored files).
   explicit ArquivosGuardados(std::filesystem::path pasta);
 
   std::filesystem::path caminho(std::string_view sha256) const;
-  bool existe(std::string_view sha256) const;
 
-  class Recepcao {
-   public:
-    ~Recepcao();
-    Recepcao(const Recepcao&) = delete;
-    Recepcao& operator=(const Recepcao&) = delete;
-
-    // False when the disk refused the bytes.
-    bool receber(const char* dados, size_t tamanho);
-    // Verifies and keeps the file; throws ArquivoRecusado (the temporary file is removed either way).
-    ArquivoVerificado concluir();
-
-   private:
-    friend class ArquivosGuardados;
-    Recepcao(const ArquivosGuardados& dono, std::string sha256, std::int64_t bytesEsperados);
-
-    const ArquivosGuardados& dono_;
-    std::string sha256_;
-    std::int64_t bytesEsperados_;
-    std::int64_t recebidos_ = 0;
-    std::filesystem::path temporario_;
-    std::FILE* saida_ = nullptr;
-    crypto_hash_sha256_state hash_{};
-    unsigned long crc_ = 0;
-  };
-
-  Recepcao receber(std::string_view sha256, std::int64_t bytesEsperados) const;
-
-  // Putting a file in place together with its registration, and removing files nobody refers to, each run
-  // under this lock: a file another account (in this process or another) is storing at this moment is never
-  // removed under it.
-  TravaDosArquivos travar() const { return TravaDosArquivos(pasta_ / ".trava"); }
-  void remover(std::string_view sha256) const;
+  bool existe(std::string_view sha256) const override;
+  std::unique_ptr<Gravacao> receber(std::string_view sha256, std::int64_t bytesEsperados) const override;
+  std::unique_ptr<Leitura> abrir(std::string_view sha256) const override;
+  void remover(std::string_view sha256) const override;
+  std::unique_ptr<Trava> travar() const override { return std::make_unique<TravaDosArquivos>(pasta_ / ".trava"); }
 
  private:
+  class Recepcao;
+  class LeituraLocal;
   std::filesystem::path pasta_;
 };
 

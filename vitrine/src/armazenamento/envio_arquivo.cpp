@@ -1,6 +1,5 @@
 #include "armazenamento/envio_arquivo.hpp"
 
-#include <fstream>
 #include <memory>
 #include <vector>
 
@@ -33,27 +32,33 @@ std::string disposicaoAnexo(const std::string& nome) {
   return "attachment; filename=\"" + ascii + "\"; filename*=UTF-8''" + codificarRfc5987(nome);
 }
 
-void enviarArquivo(httplib::Response& resposta, const std::filesystem::path& caminho, std::int64_t bytes,
-                   const std::string& tipo, const std::string& etag, CacheArquivo cache,
+void enviarArquivo(httplib::Response& resposta, const Armazenamento& armazenamento, const std::string& sha256,
+                   std::int64_t bytes, const std::string& tipo, CacheArquivo cache,
                    const std::optional<std::string>& nomeAnexo) {
-  auto entrada = std::make_shared<std::ifstream>(caminho, std::ios::binary);
-  if (!*entrada) throw std::runtime_error("arquivo guardado ausente: " + caminho.string());
-  resposta.set_header("ETag", "\"" + etag + "\"");
+  std::shared_ptr<Armazenamento::Leitura> entrada = armazenamento.abrir(sha256);
+  resposta.set_header("ETag", "\"" + sha256 + "\"");
   resposta.set_header("Cache-Control",
                       cache == CacheArquivo::revogavel ? "private, no-store" : "private, max-age=86400");
   resposta.set_header("X-Content-Type-Options", "nosniff");
   if (nomeAnexo) resposta.set_header("Content-Disposition", disposicaoAnexo(*nomeAnexo));
+  // A file that fits in one block (a proof, a screen size) goes out in one read; larger ones are streamed a
+  // block at a time through a buffer that is neither larger than the file nor zeroed for nothing.
+  const auto tamanho = static_cast<size_t>(bytes);
+  if (tamanho <= kBloco) {
+    std::string corpo(tamanho, '\0');
+    if (entrada->ler(0, corpo.data(), tamanho) != tamanho) {
+      throw std::runtime_error("arquivo guardado incompleto: " + sha256);
+    }
+    resposta.set_content(std::move(corpo), tipo);
+    return;
+  }
   resposta.set_content_provider(
-      static_cast<size_t>(bytes), tipo,
-      [entrada, bloco = std::make_shared<std::vector<char>>(kBloco)](size_t inicio, size_t tamanho,
-                                                                      httplib::DataSink& saida) {
-        entrada->clear();
-        entrada->seekg(static_cast<std::streamoff>(inicio));
-        size_t pedir = std::min(tamanho, bloco->size());
-        entrada->read(bloco->data(), static_cast<std::streamsize>(pedir));
-        auto lidos = entrada->gcount();
-        if (lidos <= 0) return false;
-        return saida.write(bloco->data(), static_cast<size_t>(lidos));
+      tamanho, tipo,
+      [entrada, bloco = std::shared_ptr<char[]>(new char[kBloco])](size_t inicio, size_t quantos,
+                                                                   httplib::DataSink& saida) {
+        auto lidos = entrada->ler(inicio, bloco.get(), std::min(quantos, kBloco));
+        if (lidos == 0) return false;
+        return saida.write(bloco.get(), lidos);
       });
 }
 

@@ -4,6 +4,8 @@
 
 #include <httplib.h>
 
+#include "armazenamento/armazenamento.hpp"
+
 #include <cstdint>
 #include <filesystem>
 #include <optional>
@@ -15,8 +17,10 @@ namespace estudix::vitrine {
 // refund or a closed gallery must stop at once) is never kept; proofs may be kept a day.
 enum class CacheArquivo { reutilizavel, revogavel };
 
-void enviarArquivo(httplib::Response& resposta, const std::filesystem::path& caminho, std::int64_t bytes,
-                   const std::string& tipo, const std::string& etag, CacheArquivo cache,
+// The stored file `sha256` (of `bytes` bytes and MIME type `tipo`), read from the store as it is sent; its
+// ETag is its hash.
+void enviarArquivo(httplib::Response& resposta, const Armazenamento& armazenamento, const std::string& sha256,
+                   std::int64_t bytes, const std::string& tipo, CacheArquivo cache,
                    const std::optional<std::string>& nomeAnexo = std::nullopt);
 
 // A header value naming a download: the plain ASCII form for old browsers and the UTF-8 form (RFC 6266).

@@ -248,6 +248,36 @@ CREATE TABLE tamanhos_foto (
     {11, R"SQL(
 CREATE INDEX pedidos_a_conferir ON pedidos(criado_em) WHERE status IN ('aguardando', 'expirado', 'estornado');
 )SQL"},
+    // Costs that must not grow with a gallery or an account:
+    // - a version's photo count, size and sale mode are kept with it (counted once, when it is registered), and
+    //   a gallery's publication moment with the gallery, so lists page through an index;
+    // - files are found by hash (a public image, whether a file is still in use);
+    // - `arquivos_a_conferir` holds the files a version dropped (a replaced live or pending version): the
+    //   background sweep looks only at those, never at the whole account. Every file already stored is queued
+    //   once here, so the first sweeps catch up with anything left unused before.
+    {12, R"SQL(
+ALTER TABLE versoes ADD COLUMN total_fotos INTEGER NOT NULL DEFAULT 0;
+ALTER TABLE versoes ADD COLUMN tamanho_bytes INTEGER NOT NULL DEFAULT 0;
+ALTER TABLE versoes ADD COLUMN modo_venda TEXT;
+UPDATE versoes SET
+  total_fotos = (SELECT COUNT(*) FROM fotos_versao f WHERE f.versao_id = versoes.id),
+  tamanho_bytes = (SELECT COALESCE(SUM(f.original_bytes), 0) FROM fotos_versao f WHERE f.versao_id = versoes.id),
+  modo_venda = CASE WHEN dados LIKE '%"modo_venda":"entrega"%' THEN 'entrega'
+                    WHEN dados LIKE '%"modo_venda":"pacote"%' THEN 'pacote' ELSE 'avulso' END;
+ALTER TABLE galerias ADD COLUMN publicada_em INTEGER;
+UPDATE galerias SET publicada_em = (SELECT v.confirmada_em FROM versoes v WHERE v.id = galerias.versao_no_ar);
+CREATE INDEX galerias_publicadas ON galerias(conta_id, publicada_em, id);
+CREATE INDEX fotos_versao_por_prova ON fotos_versao(prova_sha256);
+CREATE INDEX fotos_versao_por_original ON fotos_versao(original_sha256);
+CREATE INDEX tamanhos_foto_por_hash ON tamanhos_foto(sha256);
+CREATE INDEX itens_pedido_por_foto ON itens_pedido(foto_versao_id);
+CREATE TABLE arquivos_a_conferir (
+  conta_id INTEGER NOT NULL,
+  sha256 TEXT NOT NULL,
+  PRIMARY KEY (conta_id, sha256)
+);
+INSERT INTO arquivos_a_conferir (conta_id, sha256) SELECT conta_id, sha256 FROM arquivos;
+)SQL"},
 };
 
 }  // namespace

@@ -9,11 +9,13 @@
 //   the sale values of the live one.
 
 #include <cstdint>
+#include <map>
+#include <set>
 #include <optional>
 #include <string>
 #include <vector>
 
-#include "armazenamento/arquivos_guardados.hpp"
+#include "armazenamento/armazenamento.hpp"
 #include "banco/banco.hpp"
 #include "comum/http_json.hpp"
 #include "galerias/manifesto.hpp"
@@ -72,6 +74,27 @@ struct SituacaoDaConta {
   std::string fuso = kFusoPadrao;  // the studio's time zone, for the times its buyers read
 };
 
+// One page of an account's published galleries, newest publication first. `proxima` is the cursor of the next
+// page (absent on the last): the last item's publication moment and id, so pages stay put while galleries
+// are published in between.
+struct PaginaGalerias {
+  std::vector<Galeria> galerias;
+  std::optional<std::string> proxima;
+};
+
+struct FiltroLista {
+  std::size_t limite = 50;
+  std::optional<std::string> depois;  // a `proxima` cursor; 422 `campo_invalido` when it is not one
+  // Only what the studio's showcase lists: open or paused, not closed by its moment, not a delivery gallery.
+  bool soVitrine = false;
+};
+
+// A batch of the files the background sweep looked at.
+struct ArquivosConferidos {
+  std::size_t conferidos = 0;
+  std::vector<std::string> semDono;  // forgotten by their last account: their bytes can leave the disk
+};
+
 // Returned by the changes that need a confirmed version (409 `nada_publicado` otherwise).
 [[noreturn]] void nadaPublicado();
 
@@ -85,7 +108,10 @@ class Galerias {
   std::optional<Galeria> porSlug(std::string_view slug);
   // The account's published galleries, newest publication first.
   std::vector<Galeria> listar(std::int64_t contaId);
+  PaginaGalerias listar(std::int64_t contaId, const FiltroLista& filtro, std::int64_t agora);
   SituacaoDaConta situacaoDaConta(std::int64_t contaId);
+  // The live titles of those of `ids` that are the account's published galleries.
+  std::map<std::int64_t, std::string> titulos(std::int64_t contaId, const std::set<std::int64_t>& ids);
 
   VersaoPendente registrarVersao(const Galeria& galeria, const Manifesto& manifesto, std::int64_t agora);
   // The size the manifest declares for `sha256` in the pending version `numero`. 404/409 as API.md says.
@@ -93,9 +119,10 @@ class Galerias {
   std::optional<ArquivoDaConta> arquivoDaConta(std::int64_t contaId, std::string_view sha256);
   void registrarArquivo(std::int64_t contaId, const ArquivoVerificado& arquivo);
   Galeria confirmar(const Galeria& galeria, int numero, std::int64_t agora);
-  // Forgets the account's files that no live or pending version and no order of its galleries refers to;
-  // returns those of them that no account holds any more (their bytes can leave the disk).
-  std::vector<std::string> esquecerArquivosSemUso(std::int64_t contaId);
+  // Looks at up to `limite` of the files that replaced versions dropped (queued by `registrarVersao` and
+  // `confirmar`): each one that no live or pending version and no order of its account refers to any more is
+  // forgotten by the account. One transaction; safe to run in several processes at once.
+  ArquivosConferidos conferirArquivos(std::size_t limite);
 
   Galeria atualizarValores(const Galeria& galeria, const http::Json& valores);
   Galeria alterarSituacao(const Galeria& galeria, std::string_view acao, std::int64_t agora);
@@ -103,6 +130,10 @@ class Galerias {
   Galeria remover(const Galeria& galeria);
 
   std::vector<FotoDaGaleria> fotos(const Galeria& galeria);
+  // One photo of the live version by its id: one indexed lookup, whatever the gallery's size.
+  std::optional<FotoDaGaleria> foto(const Galeria& galeria, std::int64_t id);
+  // The live version's first photo with its screen sizes (a link preview's image).
+  std::optional<FotoDaGaleria> primeiraFoto(const Galeria& galeria);
   // Whether `sha256` is a proof or screen size of the live version (what the public pages may show).
   bool imagemNoAr(const Galeria& galeria, std::string_view sha256);
   // Whether `sha256` is a proof or full file of the live version.

@@ -5,7 +5,7 @@
 #include <cmath>
 #include <set>
 
-#include "armazenamento/arquivos_guardados.hpp"
+#include "armazenamento/armazenamento.hpp"
 #include "comum/campos_json.hpp"
 #include "servidor/relogio.hpp"
 #include "galerias/tipos_galeria.hpp"

@@ -9,6 +9,7 @@
 #include "comum/relogio.hpp"
 #include "armazenamento/envio_arquivo.hpp"
 #include "galerias/galeria_json.hpp"
+#include "galerias/limpeza_arquivos.hpp"
 #include "servidor/relogio.hpp"
 #include "servidor/servidor.hpp"
 
@@ -55,10 +56,19 @@ class ApiGalerias {
     auto situacao = c_.galerias.situacaoDaConta(conta.id);
     auto agora = segundosDesdeEpoca();
     Json lista = Json::array();
-    for (const auto& galeria : c_.galerias.listar(conta.id)) lista.push_back(galeriaJson(galeria, c_.urlPublica, agora));
-    http::responderJson(resposta, Json{{"conta_status", situacao.status},
-                                       {"vendas_ativas", situacao.vendasAtivas},
-                                       {"galerias", std::move(lista)}});
+    Json corpo{{"conta_status", situacao.status}, {"vendas_ativas", situacao.vendasAtivas}};
+    // Without `limite` nor `depois`, the whole list: what desktops that do not page read.
+    if (!requisicao.has_param("limite") && !requisicao.has_param("depois")) {
+      for (const auto& galeria : c_.galerias.listar(conta.id)) lista.push_back(galeriaJson(galeria, c_.urlPublica, agora));
+    } else {
+      FiltroLista filtro{static_cast<std::size_t>(limiteDaConsulta(requisicao))};
+      if (requisicao.has_param("depois")) filtro.depois = requisicao.get_param_value("depois");
+      auto pagina = c_.galerias.listar(conta.id, filtro, agora);
+      for (const auto& galeria : pagina.galerias) lista.push_back(galeriaJson(galeria, c_.urlPublica, agora));
+      corpo["proxima"] = pagina.proxima ? Json(*pagina.proxima) : Json(nullptr);
+    }
+    corpo["galerias"] = std::move(lista);
+    http::responderJson(resposta, corpo);
   }
 
   void obter(const Request& requisicao, Response& resposta) {
@@ -103,7 +113,7 @@ class ApiGalerias {
     auto recepcao = c_.arquivos.receber(sha256, esperados);
     bool gravou = true;
     leitor([&](const char* dados, size_t tamanho) {
-      gravou = gravou && recepcao.receber(dados, tamanho);
+      gravou = gravou && recepcao->receber(dados, tamanho);
       return true;  // keep reading even after a failure, so the refusal reaches the client
     });
     if (!gravou) {
@@ -111,7 +121,7 @@ class ApiGalerias {
     }
     try {
       auto trava = c_.arquivos.travar();
-      auto arquivo = recepcao.concluir();
+      auto arquivo = recepcao->concluir();
       c_.galerias.registrarArquivo(galeria.contaId, arquivo);
       http::responderJson(resposta, Json{{"sha256", arquivo.sha256}, {"bytes", arquivo.bytes}}, 201);
     } catch (const ArquivoRecusado& recusa) {
@@ -126,7 +136,8 @@ class ApiGalerias {
     int numero = static_cast<int>(idDoCaminho(requisicao, 2));
     auto confirmada = c_.galerias.confirmar(galeria, numero, segundosDesdeEpoca());
     c_.registro.info("galeria " + std::to_string(galeria.id) + ": versão " + std::to_string(numero) + " no ar");
-    removerArquivosSemUso(galeria.contaId);
+    // The replaced version's files that nothing uses any more leave the disk in the background.
+    if (c_.limpeza) c_.limpeza->avisar();
     responder(resposta, confirmada);
   }
 
@@ -164,25 +175,18 @@ class ApiGalerias {
     if (!c_.galerias.arquivoNoAr(galeria, sha256) || !guardado) {
       throw ErroHttp(404, "Este arquivo não está na versão publicada.", "arquivo_fora_do_manifesto");
     }
-    enviarArquivo(resposta, c_.arquivos.caminho(sha256), guardado->bytes, guardado->tipo, sha256,
-                  CacheArquivo::revogavel);
+    enviarArquivo(resposta, c_.arquivos, sha256, guardado->bytes, guardado->tipo, CacheArquivo::revogavel);
   }
 
  private:
-  // A confirmed version may leave files of the replaced one unused; their bytes leave the disk once no
-  // account holds them. The version is live either way: a failure here is only logged.
-  void removerArquivosSemUso(std::int64_t contaId) {
-    try {
-      auto trava = c_.arquivos.travar();
-      auto semDono = c_.galerias.esquecerArquivosSemUso(contaId);
-      for (const auto& sha256 : semDono) c_.arquivos.remover(sha256);
-      if (!semDono.empty()) {
-        c_.registro.info("conta " + std::to_string(contaId) + ": " + std::to_string(semDono.size()) +
-                         " arquivos sem uso removidos");
-      }
-    } catch (const std::exception& falha) {
-      c_.registro.aviso(std::string("limpeza de arquivos sem uso falhou: ") + falha.what());
+  static std::int64_t limiteDaConsulta(const Request& requisicao) {
+    if (!requisicao.has_param("limite")) return 100;
+    const auto texto = requisicao.get_param_value("limite");
+    if (texto.empty() || texto.size() > 3 || texto.find_first_not_of("0123456789") != std::string::npos ||
+        std::stoi(texto) < 1 || std::stoi(texto) > 500) {
+      http::campoInvalido("limite", "deve ser um número de 1 a 500.");
     }
+    return std::stoi(texto);
   }
 
   static void verificarTamanhoDeclarado(const Request& requisicao, std::int64_t esperados) {

@@ -1,6 +1,8 @@
 #include "painel/rotas_painel_vendas.hpp"
 
+#include <limits>
 #include <map>
+#include <set>
 
 #include "contas/autenticacao.hpp"
 #include "contas/fuso_horario.hpp"
@@ -24,7 +26,8 @@ using httplib::Response;
 
 constexpr const char* kMoldura = "base-galeria";
 constexpr std::string_view kCookieSessao = "vitrine_sessao";
-constexpr int kPedidosNoPainel = 200;
+constexpr std::size_t kPedidosNoPainel = 100;
+constexpr std::size_t kGaleriasNoPainel = 50;
 
 const std::map<std::string, std::string, std::less<>> kRotulosStatus = {
     {"aguardando", "Aguardando pagamento"}, {"pago", "Pago"},         {"recusado", "Recusado"},
@@ -106,12 +109,21 @@ class PainelDeVendas {
   void telaPainel(const Request& requisicao, Response& resposta, const Conta& conta, int status,
                   const std::optional<std::pair<std::string, std::string>>& fusoRecusado) {
     auto situacao = c_.galerias.situacaoDaConta(conta.id);
-    auto galerias = c_.galerias.listar(conta.id);
-    std::map<std::int64_t, std::string> titulos;
-    for (const auto& g : galerias) titulos[g.id] = g.dados.value("titulo", "");
+    // Both lists page through the account (`?pedidos=` the last order's number, `?galerias=` the gallery
+    // list's cursor), so the panel costs the same however many orders and galleries the account has.
+    FiltroLista filtro{kGaleriasNoPainel};
+    if (requisicao.has_param("galerias")) filtro.depois = requisicao.get_param_value("galerias");
+    PaginaGalerias galerias;
+    std::optional<std::int64_t> antesDe;
+    try {
+      galerias = c_.galerias.listar(conta.id, filtro, segundosDesdeEpoca());
+      if (requisicao.has_param("pedidos")) antesDe = std::stoll(requisicao.get_param_value("pedidos"));
+    } catch (const std::exception&) {
+      return naoEncontrado(resposta, "Página não encontrada");
+    }
     ValoresPagina valores{{"csrf", prepararCsrf(requisicao, resposta, cookieSeguro_)},
                           {"nome", conta.nome},
-                          {"pedidos", tabelaPedidos(conta.id, titulos)},
+                          {"pedidos", tabelaPedidos(conta.id, antesDe)},
                           {"galerias", tabelaGalerias(galerias)},
                           {"fuso_horario", situacao.fuso}};
     if (fusoRecusado) {
@@ -319,9 +331,20 @@ class PainelDeVendas {
           "Não foi possível confirmar que este envio veio do painel. Abra o painel de novo e tente outra vez.");
   }
 
-  std::string tabelaPedidos(std::int64_t contaId, const std::map<std::int64_t, std::string>& titulos) {
-    auto pedidos = c_.pedidos ? c_.pedidos->daConta(contaId, kPedidosNoPainel) : std::vector<ResumoPedido>{};
+  std::string tabelaPedidos(std::int64_t contaId, std::optional<std::int64_t> antesDe) {
+    auto pedidos = c_.pedidos ? c_.pedidos->daConta(contaId, static_cast<int>(kPedidosNoPainel) + 1,
+                                                    antesDe.value_or(std::numeric_limits<std::int64_t>::max()))
+                              : std::vector<ResumoPedido>{};
     if (pedidos.empty()) return "<div class=\"vazio\" id=\"pedidos-vazio\">Nenhum pedido ainda.</div>";
+    std::string mais;
+    if (pedidos.size() > kPedidosNoPainel) {
+      pedidos.pop_back();
+      mais = "<p class=\"mais\"><a class=\"botao secundario\" id=\"pedidos-mais\" href=\"/painel?pedidos=" +
+             std::to_string(pedidos.back().id) + "\">Pedidos mais antigos</a></p>";
+    }
+    std::set<std::int64_t> daPagina;
+    for (const auto& p : pedidos) daPagina.insert(p.galeriaId);
+    const auto titulos = c_.galerias.titulos(contaId, daPagina);
     std::string linhas;
     for (const auto& p : pedidos) {
       auto titulo = titulos.find(p.galeriaId);
@@ -348,13 +371,13 @@ class PainelDeVendas {
     }
     return "<table class=\"pedidos\" id=\"tabela-pedidos\"><thead><tr><th>Pedido</th><th>Data</th><th>Galeria</th>"
            "<th>Comprador</th><th class=\"num\">Fotos</th><th class=\"num\">Total</th><th class=\"num\">Você recebe</th>"
-           "<th>Status</th><th></th></tr></thead><tbody>" + linhas + "</tbody></table>";
+           "<th>Status</th><th></th></tr></thead><tbody>" + linhas + "</tbody></table>" + mais;
   }
 
-  std::string tabelaGalerias(const std::vector<Galeria>& galerias) {
+  std::string tabelaGalerias(const PaginaGalerias& pagina) {
     std::string linhas;
     const auto agora = segundosDesdeEpoca();
-    for (const auto& g : galerias) {
+    for (const auto& g : pagina.galerias) {
       auto situacao = situacaoEfetiva(g.situacao.value_or(""), g.encerraEm, agora);
       std::string acao = situacao == kRemovida ? "" : "<a class=\"botao secundario\" href=\"/painel/galerias/" +
                                                         std::to_string(g.id) + "/remover\">Remover</a>";
@@ -364,8 +387,13 @@ class PainelDeVendas {
                 "</td><td>" + acao + "</td></tr>";
     }
     if (linhas.empty()) return "<div class=\"vazio\">Nenhuma galeria publicada.</div>";
+    std::string mais;
+    if (pagina.proxima) {
+      mais = "<p class=\"mais\"><a class=\"botao secundario\" id=\"galerias-mais\" href=\"" +
+             escaparHtml("/painel?galerias=" + *pagina.proxima) + "\">Galerias mais antigas</a></p>";
+    }
     return "<table class=\"pedidos\" id=\"tabela-galerias\"><thead><tr><th>Galeria</th><th>Situação</th><th></th>"
-           "<th></th></tr></thead><tbody>" + linhas + "</tbody></table>";
+           "<th></th></tr></thead><tbody>" + linhas + "</tbody></table>" + mais;
   }
 
   ContextoVitrine& c_;

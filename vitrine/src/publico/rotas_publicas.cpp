@@ -16,6 +16,7 @@
 #include "galerias/tipos_galeria.hpp"
 #include "vendas/vendas.hpp"
 #include "publico/imagens_publicas.hpp"
+#include "publico/paginas_prontas.hpp"
 #include "publico/zip_em_fluxo.hpp"
 
 namespace estudix::vitrine {
@@ -32,6 +33,8 @@ constexpr const char* kEntrega = "entrega";
 constexpr double kLinhaCelular = 108;
 constexpr double kLinhaTela = 208;
 constexpr std::size_t kPrimeiraTela = 6;
+// Galleries on one page of a studio's showcase.
+constexpr std::size_t kGaleriasPorVitrine = 60;
 
 // A small page for a gallery that cannot open; `estudio` (when known) is named, so the client knows whom to ask.
 void responderAviso(Response& resposta, int status, std::string_view titulo, std::string_view mensagem,
@@ -136,12 +139,43 @@ class PaginasPublicas {
   explicit PaginasPublicas(ContextoVitrine& contexto)
       : c_(contexto), cookieSeguro_(contexto.urlPublica.starts_with("https://")) {}
 
+  // The page is made once per key (see paginas_prontas.hpp) and revalidated by its ETag: a browser that has
+  // it gets 304 for the cost of the few reads that make up the key.
   void galeria(const Request& requisicao, Response& resposta) {
     auto aberta = abrir(requisicao, resposta);
     if (!aberta) return;
     if (aberta->entrega() && !temAcesso(requisicao, *aberta)) return portao(requisicao, resposta, *aberta, 200, "");
-    responderPagina(resposta, 200, "galeria", texto(aberta->galeria.dados, "titulo") + " · " + aberta->estudio(),
-                    valoresDaGaleria(requisicao, *aberta), kMoldura);
+    const bool busca = temNumeroDePeito(texto(aberta->galeria.dados, "categoria_web"));
+    const std::string numero = busca ? http::aparar(requisicao.get_param_value("numero")) : "";
+    const bool selecaoFeita = selecaoJaFeita(*aberta);
+    const bool vende = vendeAgora(*aberta, selecaoFeita);
+    const auto dados = aberta->galeria.dados.dump();
+    const auto versao = std::to_string(*aberta->galeria.versaoId);
+    const auto chave = PaginasProntas::chave({modelos_, c_.urlPublica, versao, dados, aberta->situacao,
+                                              aberta->conta.nome, aberta->conta.vendasAtivas ? "1" : "0",
+                                              selecaoFeita ? "1" : "0", vende ? "1" : "0",
+                                              c_.pagamento && c_.pedidos ? "1" : "0", numero});
+    const auto etag = PaginasProntas::etag(chave);
+    // A delivery gallery's page stays in the browser that gave the code; the others may sit in shared caches.
+    // Either way it is asked for again each time (no-cache), since a situation can change it at any moment.
+    const auto cache = aberta->entrega() ? "private, no-cache" : "no-cache";
+    if (etagConfere(requisicao.get_header_value("If-None-Match"), etag)) {
+      resposta.status = 304;
+      resposta.set_header("ETag", etag);
+      resposta.set_header("Cache-Control", cache);
+      return;
+    }
+    auto pagina = prontas_.obter(chave);
+    if (!pagina) {
+      pagina = std::make_shared<const std::string>(
+          renderizarPagina("galeria", texto(aberta->galeria.dados, "titulo") + " · " + aberta->estudio(),
+                           valoresDaGaleria(*aberta, numero, selecaoFeita, vende), kMoldura));
+      prontas_.guardar(chave, pagina);
+    }
+    responderPaginaPronta(resposta, 200, *pagina);
+    resposta.set_header("ETag", etag);
+    resposta.headers.erase("Cache-Control");
+    resposta.set_header("Cache-Control", cache);
   }
 
   void prova(const Request& requisicao, Response& resposta) {
@@ -189,14 +223,14 @@ class PaginasPublicas {
     for (size_t i = 0; i < fotos.size(); ++i) {
       auto guardado = c_.galerias.arquivoDaConta(aberta->galeria.contaId, fotos[i].original.sha256);
       if (!guardado) throw std::runtime_error("arquivo da versão no ar sem registro: " + fotos[i].original.sha256);
-      entradas.push_back({nomes[i], c_.arquivos.caminho(fotos[i].original.sha256),
+      entradas.push_back({nomes[i], fotos[i].original.sha256,
                           static_cast<std::uint64_t>(guardado->bytes), guardado->crc32});
     }
     // Entry times are wall-clock times (ZIP has no zone): the studio's, as its client reads them.
     const auto publicada = aberta->galeria.publicadaEm.value_or(0);
     const auto fuso = c_.galerias.situacaoDaConta(aberta->galeria.contaId).fuso;
     auto arquivo =
-        std::make_shared<ZipEmFluxo>(std::move(entradas), publicada + deslocamentoDoFuso(fuso, publicada));
+        std::make_shared<ZipEmFluxo>(c_.arquivos, std::move(entradas), publicada + deslocamentoDoFuso(fuso, publicada));
     std::string titulo = texto(aberta->galeria.dados, "titulo");
     for (char& c : titulo) {
       if (c == '/' || c == '\\') c = '-';
@@ -253,14 +287,21 @@ class PaginasPublicas {
       return responderAviso(resposta, 404, "Vitrine não encontrada", "Confira o endereço que você recebeu.");
     }
     auto agora = segundosDesdeEpoca();
+    // A page of the open galleries at a time, through the account's publication index: the showcase costs the
+    // same with 10 galleries or 2,000.
+    FiltroLista filtro{kGaleriasPorVitrine, std::nullopt, true};
+    if (requisicao.has_param("depois")) filtro.depois = requisicao.get_param_value("depois");
+    PaginaGalerias pagina;
+    try {
+      pagina = c_.galerias.listar(contaId, filtro, agora);
+    } catch (const http::ErroHttp&) {
+      return responderAviso(resposta, 404, "Vitrine não encontrada", "Confira o endereço que você recebeu.");
+    }
     std::map<std::string, std::string, std::less<>> porTipo;
-    auto galerias = c_.galerias.listar(contaId);
-    // The newest publication carries the studio's current name; its first photo is the showcase's preview.
-    const Galeria* capa = nullptr;
+    const auto& galerias = pagina.galerias;
+    // The first open gallery of the page gives the showcase's preview.
+    const Galeria* capa = galerias.empty() ? nullptr : &galerias.front();
     for (const auto& g : galerias) {
-      auto situacao = situacaoEfetiva(g.situacao.value_or(""), g.encerraEm, agora);
-      if ((situacao != kNoAr && situacao != kPausada) || g.modoVenda() == kEntrega) continue;
-      if (!capa) capa = &g;
       std::string detalhe = plural(static_cast<size_t>(g.totalFotos), "foto", "fotos");
       if (auto data = texto(g.dados, "data_sessao"); !data.empty()) detalhe += " · " + dataBrasileira(data);
       porTipo[texto(g.dados, "categoria_web")] += "<a class=\"cartao\" href=\"" + escaparHtml(endereco(g)) +
@@ -274,14 +315,20 @@ class PaginasPublicas {
       secoes += "<h2>" + escaparHtml(tipo.rotulo) + "</h2><div class=\"galerias\">" + grupo->second + "</div>";
     }
     if (secoes.empty()) secoes = "<div class=\"vazio\">Nenhuma galeria aberta no momento.</div>";
-    const auto estudio = galerias.empty() ? conta.nome : nomeDoEstudio(galerias.front(), conta);
+    if (pagina.proxima) {
+      secoes += "<p class=\"mais\"><a class=\"botao secundario\" id=\"mais-galerias\" href=\"" +
+                escaparHtml("/estudio/" + std::to_string(contaId) + "?depois=" + *pagina.proxima) +
+                "\">Mais galerias</a></p>";
+    }
+    // The newest publication of any kind carries the studio's current name.
+    auto maisNova = c_.galerias.listar(contaId, FiltroLista{1}, agora);
+    const auto estudio = maisNova.galerias.empty() ? conta.nome : nomeDoEstudio(maisNova.galerias.front(), conta);
     const auto descricao = "Galerias de fotos de " + estudio + ".";
     std::string imagem;
     std::pair<int, int> dimensoes{0, 0};
     if (capa) {
-      auto fotos = c_.galerias.fotos(*capa);
-      if (!fotos.empty()) {
-        auto [hash, tamanho] = imagemDePrevia(fotos.front());
+      if (auto primeira = c_.galerias.primeiraFoto(*capa)) {
+        auto [hash, tamanho] = imagemDePrevia(*primeira);
         imagem = c_.urlPublica + enderecoImagem(endereco(*capa), hash);
         dimensoes = tamanho;
       }
@@ -372,10 +419,7 @@ class PaginasPublicas {
     } catch (const std::exception&) {
       return std::nullopt;
     }
-    for (auto& foto : c_.galerias.fotos(aberta.galeria)) {
-      if (foto.id == id) return foto;
-    }
-    return std::nullopt;
+    return c_.galerias.foto(aberta.galeria, id);
   }
 
   void enviar(Response& resposta, const GaleriaAberta& aberta, const ArquivoDeclarado& arquivo,
@@ -383,7 +427,7 @@ class PaginasPublicas {
     auto guardado = c_.galerias.arquivoDaConta(aberta.galeria.contaId, arquivo.sha256);
     if (!guardado) throw std::runtime_error("arquivo da versão no ar sem registro: " + arquivo.sha256);
     // Originals go out as attachments and are never kept by the browser: access to them can be taken back.
-    enviarArquivo(resposta, c_.arquivos.caminho(arquivo.sha256), guardado->bytes, guardado->tipo, arquivo.sha256,
+    enviarArquivo(resposta, c_.arquivos, arquivo.sha256, guardado->bytes, guardado->tipo,
                   nomeAnexo ? CacheArquivo::revogavel : CacheArquivo::reutilizavel, nomeAnexo);
   }
 
@@ -439,13 +483,12 @@ class PaginasPublicas {
     return "";
   }
 
-  ValoresPagina valoresDaGaleria(const Request& requisicao, const GaleriaAberta& aberta) {
+  // Everything here comes from the gallery, its account and the arguments: the page is a function of the key.
+  ValoresPagina valoresDaGaleria(const GaleriaAberta& aberta, const std::string& numero, bool selecaoFeita,
+                                 bool vende) {
     const auto& g = aberta.galeria;
     const bool busca = temNumeroDePeito(texto(g.dados, "categoria_web"));
-    std::string numero = busca ? http::aparar(requisicao.get_param_value("numero")) : "";
     std::string base = endereco(g);
-    const bool selecaoFeita = selecaoJaFeita(aberta);
-    const bool vende = vendeAgora(aberta, selecaoFeita);
     const bool pacote = g.modoVenda() == "pacote";
     std::string botao;
     if (vende) {
@@ -510,6 +553,9 @@ class PaginasPublicas {
 
   ContextoVitrine& c_;
   bool cookieSeguro_;
+  // What this program's gallery templates are: a page made by another build never passes for this one's.
+  std::string modelos_ = PaginasProntas::chave({modeloDePagina("galeria"), modeloDePagina(kMoldura)});
+  PaginasProntas prontas_;
 };
 
 }  // namespace

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <ctime>
-#include <fstream>
 #include <map>
 
 namespace estudix::vitrine {
@@ -69,12 +68,13 @@ void ZipEmFluxo::acrescentarArquivo(const EntradaZip& entrada) {
   Trecho trecho;
   trecho.inicio = tamanho_;
   trecho.tamanho = entrada.bytes;
-  trecho.arquivo = entrada.arquivo;
+  trecho.sha256 = entrada.sha256;
   tamanho_ += trecho.tamanho;
   trechos_.push_back(std::move(trecho));
 }
 
-ZipEmFluxo::ZipEmFluxo(std::vector<EntradaZip> entradas, std::int64_t momento) {
+ZipEmFluxo::ZipEmFluxo(const Armazenamento& armazenamento, std::vector<EntradaZip> entradas, std::int64_t momento)
+    : armazenamento_(armazenamento) {
   const DataDos quando = dataDos(momento);
   std::vector<std::uint64_t> posicoes;
   for (const auto& e : entradas) {
@@ -162,13 +162,15 @@ bool ZipEmFluxo::escrever(std::uint64_t inicio, std::uint64_t maximo, httplib::D
   --trecho;
   std::uint64_t deslocamento = inicio - trecho->inicio;
   std::uint64_t quantos = std::min(maximo, trecho->tamanho - deslocamento);
-  if (trecho->arquivo.empty()) return saida.write(trecho->bytes.data() + deslocamento, quantos);
+  if (trecho->sha256.empty()) return saida.write(trecho->bytes.data() + deslocamento, quantos);
   constexpr std::uint64_t kBloco = 256 * 1024;
   quantos = std::min(quantos, kBloco);
   std::string bloco(quantos, '\0');
-  std::ifstream entrada(trecho->arquivo, std::ios::binary);
-  entrada.seekg(static_cast<std::streamoff>(deslocamento));
-  if (!entrada.read(bloco.data(), static_cast<std::streamsize>(quantos))) return false;
+  try {
+    if (armazenamento_.abrir(trecho->sha256)->ler(deslocamento, bloco.data(), quantos) != quantos) return false;
+  } catch (const std::exception&) {
+    return false;  // a file gone from the store ends the download
+  }
   return saida.write(bloco.data(), quantos);
 }
 

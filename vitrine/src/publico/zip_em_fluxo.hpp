@@ -12,11 +12,13 @@
 #include <string>
 #include <vector>
 
+#include "armazenamento/armazenamento.hpp"
+
 namespace estudix::vitrine {
 
 struct EntradaZip {
   std::string nome;
-  std::filesystem::path arquivo;
+  std::string sha256;  // the stored file
   std::uint64_t bytes = 0;
   std::uint32_t crc32 = 0;
 };
@@ -25,7 +27,8 @@ class ZipEmFluxo {
  public:
   // `relogioLocal`: the entries' time as wall-clock seconds (a Unix moment already shifted into the zone the
   // reader lives in), since ZIP entries carry no zone.
-  ZipEmFluxo(std::vector<EntradaZip> entradas, std::int64_t relogioLocal);
+  // `armazenamento` must outlive the archive.
+  ZipEmFluxo(const Armazenamento& armazenamento, std::vector<EntradaZip> entradas, std::int64_t relogioLocal);
 
   std::uint64_t tamanho() const { return tamanho_; }
   // Writes the bytes of the archive from `inicio` (at most `maximo` of them) into `saida`; false on failure.
@@ -39,11 +42,12 @@ class ZipEmFluxo {
     std::uint64_t inicio = 0;
     std::uint64_t tamanho = 0;
     std::string bytes;                // header bytes, or empty for a file
-    std::filesystem::path arquivo;    // the stored file this part copies
+    std::string sha256;               // the stored file this part copies
   };
   void acrescentar(std::string bytes);
   void acrescentarArquivo(const EntradaZip& entrada);
 
+  const Armazenamento& armazenamento_;
   std::vector<Trecho> trechos_;
   std::uint64_t tamanho_ = 0;
 };

@@ -7,7 +7,7 @@
 
 #include "banco/banco.hpp"
 #include "comum/registro.hpp"
-#include "armazenamento/arquivos_guardados.hpp"
+#include "armazenamento/armazenamento.hpp"
 #include "contas/limite_tentativas.hpp"
 #include "galerias/galerias.hpp"
 #include "vendas/pagamentos.hpp"
@@ -30,12 +30,15 @@ struct ContextoVitrine {
   // The reverse proxy whose X-Forwarded-For is believed (see endereco_cliente.hpp); none by default.
   std::optional<std::string> proxyConfiavel;
   Galerias& galerias;
-  ArquivosGuardados& arquivos;
+  // The photo files (the local folder today; see armazenamento.hpp).
+  Armazenamento& arquivos;
   Pedidos* pedidos = nullptr;
   // The payment provider; none while the platform takes no payments. `simulado` is the same object when it
   // is the simulated one, whose checkout pages are then served.
   ProvedorPagamento* pagamento = nullptr;
   ProvedorSimulado* simulado = nullptr;
+  // Woken after a confirm to remove the files the replaced version left unused; none in tools without a server.
+  class LimpezaArquivos* limpeza = nullptr;
 };
 
 }  // namespace estudix::vitrine

@@ -6,7 +6,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "armazenamento/arquivos_guardados.hpp"
+#include "armazenamento/armazenamento.hpp"
 #include "comum/http_json.hpp"
 #include "comum/servidor_http.hpp"
 #include "servidor/rotas_api.hpp"

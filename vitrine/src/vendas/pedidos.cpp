@@ -273,14 +273,14 @@ bool Pedidos::selecaoFeita(std::int64_t galeriaId, std::int64_t agora) {
   });
 }
 
-std::vector<ResumoPedido> Pedidos::daConta(std::int64_t contaId, int limite) {
+std::vector<ResumoPedido> Pedidos::daConta(std::int64_t contaId, int limite, std::int64_t antesDe) {
   return banco_.ler([&](banco::Conexao& conexao) {
     std::vector<ResumoPedido> pedidos;
     auto consulta = conexao.preparar(
         "SELECT p.id, p.galeria_id, p.status, p.comprador_nome, p.comprador_email, p.total, p.repasse, p.criado_em, "
         "p.pago_em, (SELECT COUNT(*) FROM itens_pedido i WHERE i.pedido_id = p.id), p.motivo_estorno FROM pedidos p "
-        "WHERE p.conta_id = ? ORDER BY p.id DESC LIMIT ?");
-    consulta.com(contaId, limite);
+        "WHERE p.conta_id = ? AND p.id < ? ORDER BY p.id DESC LIMIT ?");
+    consulta.com(contaId, antesDe, limite);
     while (consulta.proximaLinha()) {
       pedidos.push_back(ResumoPedido{consulta.inteiro(0), consulta.inteiro(1), consulta.texto(2), consulta.texto(3),
                                      consulta.texto(4), consulta.inteiro(5), consulta.inteiro(6), consulta.inteiro(7),

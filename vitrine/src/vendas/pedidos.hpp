@@ -7,6 +7,7 @@
 //   late, repeated or replayed payment notices are harmless.
 // - Every change to `pago` or `estornado` takes the account's next feed sequence number in its transaction.
 #include <cstdint>
+#include <limits>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -106,7 +107,9 @@ class Pedidos {
   // Whether a package gallery already has its choice (waiting or paid; a refunded or expired one frees it).
   bool selecaoFeita(std::int64_t galeriaId, std::int64_t agora);
   // The account's orders of every state, newest first.
-  std::vector<ResumoPedido> daConta(std::int64_t contaId, int limite);
+  // `antesDe`: only orders with a smaller id (the panel's next page).
+  std::vector<ResumoPedido> daConta(std::int64_t contaId, int limite,
+                                    std::int64_t antesDe = std::numeric_limits<std::int64_t>::max());
 
  private:
   banco::Banco& banco_;

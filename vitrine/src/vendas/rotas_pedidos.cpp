@@ -137,8 +137,8 @@ class RotasPedidos {
       if (foto.id != id) continue;
       auto guardado = c_.galerias.arquivoDaConta(pedido->contaId, foto.original.sha256);
       if (!guardado) throw std::runtime_error("arquivo de pedido sem registro: " + foto.original.sha256);
-      return enviarArquivo(resposta, c_.arquivos.caminho(foto.original.sha256), guardado->bytes, guardado->tipo,
-                           foto.original.sha256, CacheArquivo::revogavel, foto.nomeArquivo);
+      return enviarArquivo(resposta, c_.arquivos, foto.original.sha256, guardado->bytes, guardado->tipo,
+                           CacheArquivo::revogavel, foto.nomeArquivo);
     }
     http::responderErro(resposta, 404, "Foto fora deste pedido.", "nao_encontrado");
   }

@@ -68,12 +68,16 @@ constexpr const char* kPoliticaDeConteudo =
 
 void responderPagina(httplib::Response& resposta, int status, std::string_view pagina, std::string_view titulo,
                      const ValoresPagina& valores, std::string_view moldura) {
+  responderPaginaPronta(resposta, status, renderizarPagina(pagina, titulo, valores, moldura));
+}
+
+void responderPaginaPronta(httplib::Response& resposta, int status, std::string html) {
   resposta.status = status;
   resposta.set_header("Cache-Control", "no-store");
   resposta.set_header("Content-Security-Policy", kPoliticaDeConteudo);
   resposta.set_header("Referrer-Policy", "same-origin");
   resposta.set_header("X-Content-Type-Options", "nosniff");
-  resposta.set_content(renderizarPagina(pagina, titulo, valores, moldura), "text/html; charset=utf-8");
+  resposta.set_content(std::move(html), "text/html; charset=utf-8");
 }
 
 }  // namespace estudix::vitrine

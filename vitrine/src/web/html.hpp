@@ -22,6 +22,8 @@ std::string preencherModelo(std::string_view modelo, const ValoresPagina& valore
 // of the account forms) or `base-galeria` (the wide pages clients open).
 std::string renderizarPagina(std::string_view nomePagina, std::string_view titulo,
                               const ValoresPagina& valores = {}, std::string_view moldura = "base");
+// Replies with a page already rendered, with the same headers as `responderPagina`.
+void responderPaginaPronta(httplib::Response& resposta, int status, std::string html);
 
 // Replies with a rendered page and the headers every page carries (no caching, a strict content policy).
 void responderPagina(httplib::Response& resposta, int status, std::string_view pagina, std::string_view titulo,
