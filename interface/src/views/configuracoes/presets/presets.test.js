@@ -38,7 +38,7 @@ describe('PresetModal', () => {
     expect([marca.style.right, marca.style.bottom, marca.style.opacity]).toEqual(['7px', '7px', '0.5'])
     noDocumento('#form-preset').dispatchEvent(new Event('submit'))
     await flushPromises()
-    expect(document.body.textContent).toContain('Informe o nome do preset')
+    expect(document.body.textContent).toContain('Informe o nome do modelo')
     expect(document.body.textContent).toContain('Informe o texto da marca')
     expect(wrapper.emitted('salvar')).toBeUndefined()
     wrapper.unmount()
