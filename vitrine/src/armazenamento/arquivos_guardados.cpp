@@ -1,13 +1,11 @@
 #include "armazenamento/arquivos_guardados.hpp"
 
-#include <fcntl.h>
-#include <sys/file.h>
-#include <unistd.h>
 #include <zlib.h>
 
 #include <chrono>
 #include <system_error>
 
+#include "comum/sistema/gravacao_no_disco.hpp"
 #include "comum/token.hpp"
 #include "galerias/verificacao_imagem.hpp"
 
@@ -26,21 +24,6 @@ std::filesystem::path pastaRecebendo(const std::filesystem::path& pasta) { retur
 constexpr auto kParcialAbandonado = std::chrono::hours(1);
 
 }  // namespace
-
-TravaDosArquivos::TravaDosArquivos(const std::filesystem::path& arquivo)
-    : descritor_(::open(arquivo.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600)) {
-  if (descritor_ < 0) throw std::system_error(errno, std::generic_category(), "abrir " + arquivo.string());
-  while (::flock(descritor_, LOCK_EX) != 0) {
-    if (errno != EINTR) {
-      ::close(descritor_);
-      throw std::system_error(errno, std::generic_category(), "travar " + arquivo.string());
-    }
-  }
-}
-
-TravaDosArquivos::~TravaDosArquivos() {
-  if (descritor_ >= 0) ::close(descritor_);  // closing releases the lock
-}
 
 ArquivosGuardados::ArquivosGuardados(std::filesystem::path pasta) : pasta_(std::move(pasta)) {
   std::filesystem::create_directories(pastaRecebendo(pasta_));
@@ -100,7 +83,7 @@ bool ArquivosGuardados::Recepcao::receber(const char* dados, size_t tamanho) {
 }
 
 ArquivoVerificado ArquivosGuardados::Recepcao::concluir() {
-  bool gravou = std::fflush(saida_) == 0 && ::fsync(fileno(saida_)) == 0;
+  bool gravou = sistema::levarAoDisco(saida_);
   std::fclose(saida_);
   saida_ = nullptr;
   if (!gravou) throw std::runtime_error("falha ao gravar " + temporario_.string());

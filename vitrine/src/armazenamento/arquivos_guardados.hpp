@@ -15,6 +15,8 @@
 
 #include <sodium.h>
 
+#include "comum/sistema/trava_de_arquivo.hpp"
+
 namespace estudix::vitrine {
 
 inline constexpr std::int64_t kMaxBytesArquivo = 50LL * 1024 * 1024;
@@ -40,20 +42,9 @@ class ArquivoRecusado : public std::runtime_error {
   RecusaArquivo motivo_;
 };
 
-// An exclusive lock on the folder shared by every process on this machine (flock on `.trava`), held while a file
-// is put in place with its registration or while unused files are removed.
-class TravaDosArquivos {
- public:
-  explicit TravaDosArquivos(const std::filesystem::path& arquivo);
-  ~TravaDosArquivos();
-  TravaDosArquivos(TravaDosArquivos&& outra) noexcept : descritor_(outra.descritor_) { outra.descritor_ = -1; }
-  TravaDosArquivos(const TravaDosArquivos&) = delete;
-  TravaDosArquivos& operator=(const TravaDosArquivos&) = delete;
-  TravaDosArquivos& operator=(TravaDosArquivos&&) = delete;
-
- private:
-  int descritor_;
-};
+// An exclusive lock on the folder shared by every process on this machine (on its `.trava` file), held while a
+// file is put in place with its registration or while unused files are removed.
+using TravaDosArquivos = sistema::TravaDeArquivo;
 
 class ArquivosGuardados {
  public:
