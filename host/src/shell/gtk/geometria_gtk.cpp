@@ -14,22 +14,12 @@ constexpr guint kEsperaAntesDeGravarMs = 400;
 
 struct Acompanhamento {
   std::filesystem::path arquivo;
-  janela::EstadoDaJanela estado;
+  janela::EstadoDaJanela estado;  // what is written
+  janela::Retangulo ultimo;       // the last size and place seen while not maximised
+  bool maximizada_agora = false;
   bool medido = false;
   guint espera = 0;
 };
-
-// Read after the moves have settled: a resize that maximises reports its state only after its size, so
-// the size kept is the last one seen while not maximised.
-void medir(GtkWindow* janela, Acompanhamento& acompanhamento) {
-  acompanhamento.estado.maximizada = gtk_window_is_maximized(janela);
-  if (!acompanhamento.estado.maximizada) {
-    auto& r = acompanhamento.estado.retangulo;
-    gtk_window_get_position(janela, &r.x, &r.y);
-    gtk_window_get_size(janela, &r.largura, &r.altura);
-  }
-  acompanhamento.medido = true;
-}
 
 void gravar(Acompanhamento& acompanhamento) {
   if (acompanhamento.medido && !janela::gravar_estado(acompanhamento.arquivo, acompanhamento.estado)) {
@@ -37,29 +27,28 @@ void gravar(Acompanhamento& acompanhamento) {
   }
 }
 
-struct Pedido {
-  GtkWindow* janela;
-  Acompanhamento* acompanhamento;
-};
+// Taken once the moves have settled; never reads the window itself, which may be going away by then.
+void assentar(Acompanhamento& acompanhamento) {
+  acompanhamento.espera = 0;
+  acompanhamento.estado.maximizada = acompanhamento.maximizada_agora;
+  if (!acompanhamento.maximizada_agora) acompanhamento.estado.retangulo = acompanhamento.ultimo;
+  acompanhamento.medido = true;
+}
 
-void agendar_gravacao(GtkWindow* janela, Acompanhamento* acompanhamento) {
+void agendar_gravacao(Acompanhamento* acompanhamento) {
   if (acompanhamento->espera) g_source_remove(acompanhamento->espera);
-  acompanhamento->espera = g_timeout_add_full(
-      G_PRIORITY_DEFAULT, kEsperaAntesDeGravarMs,
-      +[](gpointer dados) -> gboolean {
-        auto* pedido = static_cast<Pedido*>(dados);
-        pedido->acompanhamento->espera = 0;
-        medir(pedido->janela, *pedido->acompanhamento);
-        gravar(*pedido->acompanhamento);
-        return G_SOURCE_REMOVE;
-      },
-      new Pedido{janela, acompanhamento}, +[](gpointer dados) { delete static_cast<Pedido*>(dados); });
+  acompanhamento->espera = g_timeout_add(kEsperaAntesDeGravarMs, +[](gpointer dados) -> gboolean {
+    auto* a = static_cast<Acompanhamento*>(dados);
+    assentar(*a);
+    gravar(*a);
+    return G_SOURCE_REMOVE;
+  }, acompanhamento);
 }
 
 }  // namespace
 
 void lembrar_geometria(GtkWindow* janela, const std::filesystem::path& arquivo, int largura_minima, int altura_minima) {
-  auto* acompanhamento = new Acompanhamento{arquivo, {}, false, 0};
+  auto* acompanhamento = new Acompanhamento{arquivo, {}, {}, false, false, 0};
   if (const auto salvo = janela::ler_estado(arquivo)) {
     const auto& r = salvo->retangulo;
     // The monitor under the window's middle, or the nearest one when that monitor is gone.
@@ -73,28 +62,39 @@ void lembrar_geometria(GtkWindow* janela, const std::filesystem::path& arquivo, 
       gtk_window_set_default_size(janela, ajustado.largura, ajustado.altura);
       gtk_window_move(janela, ajustado.x, ajustado.y);
       acompanhamento->estado = {ajustado, salvo->maximizada};
+      acompanhamento->ultimo = ajustado;
       acompanhamento->medido = true;
     }
     if (salvo->maximizada) gtk_window_maximize(janela);
   }
   g_signal_connect(janela, "configure-event", G_CALLBACK(+[](GtkWidget* w, GdkEvent*, gpointer dados) -> gboolean {
-                     agendar_gravacao(GTK_WINDOW(w), static_cast<Acompanhamento*>(dados));
+                     auto* a = static_cast<Acompanhamento*>(dados);
+                     if (!a->maximizada_agora) {
+                       gtk_window_get_position(GTK_WINDOW(w), &a->ultimo.x, &a->ultimo.y);
+                       gtk_window_get_size(GTK_WINDOW(w), &a->ultimo.largura, &a->ultimo.altura);
+                     }
+                     agendar_gravacao(a);
                      return FALSE;
                    }),
                    acompanhamento);
-  g_signal_connect(janela, "window-state-event", G_CALLBACK(+[](GtkWidget* w, GdkEvent*, gpointer dados) -> gboolean {
-                     agendar_gravacao(GTK_WINDOW(w), static_cast<Acompanhamento*>(dados));
+  g_signal_connect(janela, "window-state-event",
+                   G_CALLBACK(+[](GtkWidget*, GdkEventWindowState* evento, gpointer dados) -> gboolean {
+                     auto* a = static_cast<Acompanhamento*>(dados);
+                     const bool maximizada = evento->new_window_state & GDK_WINDOW_STATE_MAXIMIZED;
+                     // A maximise may report its size before its state: that size is not the window's own.
+                     if (maximizada && !a->maximizada_agora && a->medido) a->ultimo = a->estado.retangulo;
+                     a->maximizada_agora = maximizada;
+                     agendar_gravacao(a);
                      return FALSE;
                    }),
                    acompanhamento);
-  // Closing writes what was last measured (a pending measure is taken now, while the window still exists).
+  // Closing writes what was last seen, a pending change included.
   g_signal_connect_data(
-      janela, "destroy", G_CALLBACK(+[](GtkWidget* w, gpointer dados) {
+      janela, "destroy", G_CALLBACK(+[](GtkWidget*, gpointer dados) {
         auto* a = static_cast<Acompanhamento*>(dados);
         if (a->espera) {
           g_source_remove(a->espera);
-          a->espera = 0;
-          medir(GTK_WINDOW(w), *a);
+          assentar(*a);
         }
         gravar(*a);
       }),
