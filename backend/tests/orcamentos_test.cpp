@@ -37,6 +37,15 @@ TEST_F(OrcamentosTest, TotaisDasLinhasEmCentavosEListaSemOpcoes) {
   EXPECT_EQ(lista[0]["status_efetivo"], "rascunho");
 }
 
+TEST_F(OrcamentosTest, OpcaoSemNomeEChamadaPeloLugar) {
+  Json corpo = orcamentoDeLead();
+  corpo["opcoes"][0]["nome"] = "  ";
+  corpo["opcoes"][1].erase("nome");
+  const Json orcamento = criarOrcamento(corpo);
+  EXPECT_EQ(orcamento["opcoes"][0]["nome"], "Opção 1");
+  EXPECT_EQ(orcamento["opcoes"][1]["nome"], "Opção 2");
+}
+
 TEST_F(OrcamentosTest, DoRascunhoAoAceiteUmaSoVez) {
   const Json lead = criarOrcamento(orcamentoDeLead());
   const std::string caminhoLead = caminho(lead);

@@ -1,6 +1,5 @@
 #include "comum/servidor_http.hpp"
 
-#include <sys/socket.h>
 
 #include <cerrno>
 #include <condition_variable>
@@ -9,6 +8,8 @@
 #include <mutex>
 #include <system_error>
 #include <thread>
+
+#include "comum/sistema/socket_de_escuta.hpp"
 
 namespace estudix::http {
 
@@ -67,8 +68,7 @@ int abrirPorta(httplib::Server& servidor, const std::string& endereco, int porta
   auto escuta = std::make_shared<int>(-1);
   // Replaces the library's default, which adds SO_REUSEPORT and so lets two servers share one port.
   servidor.set_socket_options([escuta](socket_t socket) {
-    int sim = 1;
-    setsockopt(socket, SOL_SOCKET, SO_REUSEADDR, &sim, sizeof sim);  // a restart need not wait for TIME_WAIT
+    sistema::prepararSocketDeEscuta(static_cast<std::intptr_t>(socket));
     *escuta = socket;
   });
   errno = 0;

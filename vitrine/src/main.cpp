@@ -1,10 +1,5 @@
 // estudix-vitrine: the online platform's server and its account command (see vitrine/API.md).
 
-#include <pthread.h>
-#include <signal.h>
-#include <termios.h>
-#include <unistd.h>
-
 #include <cstdlib>
 #include <iostream>
 #include <string_view>
@@ -15,6 +10,8 @@
 #include "comum/pasta_dados.hpp"
 #include "comum/registro.hpp"
 #include "comum/senha.hpp"
+#include "comum/sistema/parada.hpp"
+#include "comum/sistema/terminal.hpp"
 #include "comum/token.hpp"
 #include "comum/campos_json.hpp"
 #include "contas/contas.hpp"
@@ -49,23 +46,9 @@ std::unique_ptr<banco::Banco> abrirBanco(const std::filesystem::path& pasta, con
   return std::make_unique<banco::Banco>(arquivoDoBanco(pasta), migracoesDaVitrine());
 }
 
-// SIGINT and SIGTERM are taken by one thread that stops the server, so shutdown runs outside signal context.
-std::jthread pararAoReceberSinal(ServidorVitrine& servidor) {
-  sigset_t sinais;
-  sigemptyset(&sinais);
-  sigaddset(&sinais, SIGINT);
-  sigaddset(&sinais, SIGTERM);
-  pthread_sigmask(SIG_BLOCK, &sinais, nullptr);
-  return std::jthread([&servidor, sinais] {
-    int sinal = 0;
-    sigwait(&sinais, &sinal);
-    servidor.parar();
-  });
-}
-
 int servir(const OpcoesServir& opcoes) {
   // A client that goes away in the middle of a download must cost that download only, not the server.
-  signal(SIGPIPE, SIG_IGN);
+  sistema::ignorarConexaoPerdida();
   iniciarVerificacaoImagem("estudix-vitrine");
   auto pasta = prepararPastaDados(opcoes.dados);
   Registro registro(pasta / "vitrine.log");
@@ -92,7 +75,8 @@ int servir(const OpcoesServir& opcoes) {
   limites.prazoCabecalho = std::chrono::seconds(opcoes.prazoCabecalhoSegundos);
   ServidorVitrine servidor(contexto, limites);
   int porta = servidor.abrir(opcoes.porta);
-  auto vigia = pararAoReceberSinal(servidor);
+  // SIGINT and SIGTERM are taken by one thread that stops the server, so shutdown runs outside signal context.
+  sistema::EsperaPorParada espera([&servidor] { servidor.parar(); });
   contexto.urlPublica = opcoes.urlPublica.value_or("http://127.0.0.1:" + std::to_string(porta));
   while (contexto.urlPublica.ends_with('/')) contexto.urlPublica.pop_back();
   simulado.definirEnderecoPlataforma("http://127.0.0.1:" + std::to_string(porta));
@@ -115,30 +99,13 @@ int servir(const OpcoesServir& opcoes) {
   registro.info("vitrine ouvindo na porta " + std::to_string(porta) + ", dados em " + pasta.string());
   servidor.atender();
   registro.info("vitrine encerrada");
-  // The signal thread may still be waiting when the server stopped for another reason.
-  pthread_kill(vigia.native_handle(), SIGTERM);
   return 0;
 }
 
 // The variable when set, else the first line of standard input (typed without echo on a terminal).
 std::string senhaDoComando() {
   if (const char* variavel = std::getenv(kVariavelSenha); variavel && *variavel) return variavel;
-  const bool terminal = isatty(STDIN_FILENO);
-  termios antes{};
-  if (terminal && tcgetattr(STDIN_FILENO, &antes) == 0) {
-    std::cerr << "Senha: " << std::flush;
-    termios semEco = antes;
-    semEco.c_lflag &= ~static_cast<tcflag_t>(ECHO);
-    tcsetattr(STDIN_FILENO, TCSAFLUSH, &semEco);
-  }
-  std::string senha;
-  std::getline(std::cin, senha);
-  if (terminal) {
-    tcsetattr(STDIN_FILENO, TCSAFLUSH, &antes);
-    std::cerr << "\n";
-  }
-  if (!senha.empty() && senha.back() == '\r') senha.pop_back();
-  return senha;
+  return sistema::lerLinhaSemEco("Senha: ");
 }
 
 int criarConta(const OpcoesCriarConta& opcoes) {

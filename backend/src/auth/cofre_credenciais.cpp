@@ -1,13 +1,13 @@
 #include "auth/cofre_credenciais.hpp"
 
-#include <fcntl.h>
 #include <libsecret/secret.h>
-#include <unistd.h>
 
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
+
+#include "comum/sistema/arquivo_privado.hpp"
 
 namespace estudix::backend {
 
@@ -29,21 +29,10 @@ std::filesystem::path arquivoDaCredencial(const std::filesystem::path& pastaCont
   return pastaConta / "credencial-plataforma";
 }
 
-// Written under a temporary name created 0600 and renamed, so the secret is never readable by others,
-// not even for an instant, and a crash never leaves half a token.
+// Never readable by others, not even for an instant, and a crash never leaves half a token.
 void gravarArquivoPrivado(const std::filesystem::path& destino, const std::string& conteudo) {
-  auto temporario = destino;
-  temporario += ".tmp";
-  int fd = ::open(temporario.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-  if (fd < 0) throw std::runtime_error("não foi possível gravar a credencial da plataforma");
-  bool ok = ::write(fd, conteudo.data(), conteudo.size()) == static_cast<ssize_t>(conteudo.size());
-  ok = ::fsync(fd) == 0 && ok;
-  ok = ::close(fd) == 0 && ok;
-  if (!ok) {
-    std::filesystem::remove(temporario);
+  if (!sistema::gravarArquivoPrivado(destino, conteudo))
     throw std::runtime_error("não foi possível gravar a credencial da plataforma");
-  }
-  std::filesystem::rename(temporario, destino);
 }
 
 }  // namespace

@@ -7,11 +7,7 @@
 #include <random>
 #include <system_error>
 
-#ifdef __linux__
-#include <fcntl.h>
-#include <unistd.h>
-#endif
-
+#include "comum/sistema/mover_sem_substituir.hpp"
 #include "imagem.hpp"
 
 namespace estudix::imagem {
@@ -38,22 +34,11 @@ std::string prefixoCurto(const std::string& nome) {
   return nome.substr(0, corte);
 }
 
-enum class Movimento { feito, nome_ocupado };
-
-// Moves without ever replacing an existing file. Linux does it atomically; elsewhere the check and the move
-// are two steps, which is enough for one program writing its own outputs.
-Movimento moverSemSubstituir(const fs::path& de, const fs::path& para) {
-#ifdef __linux__
-  if (::renameat2(AT_FDCWD, de.c_str(), AT_FDCWD, para.c_str(), RENAME_NOREPLACE) == 0) return Movimento::feito;
-  if (errno == EEXIST) return Movimento::nome_ocupado;
-  if (errno != EINVAL && errno != ENOSYS) throw erroPasta(para.parent_path());
-  // A file system without the flag (FAT on a memory card): fall through to the two-step move.
-#endif
-  std::error_code erro;
-  if (fs::exists(para, erro)) return Movimento::nome_ocupado;
-  fs::rename(de, para, erro);
-  if (erro) throw erroPasta(para.parent_path());
-  return Movimento::feito;
+// Moves without ever replacing an existing file (see comum/sistema/mover_sem_substituir.hpp).
+bool moverSemSubstituir(const fs::path& de, const fs::path& para) {
+  const auto movimento = sistema::moverSemSubstituir(de, para);
+  if (movimento == sistema::Movimento::falhou) throw erroPasta(para.parent_path());
+  return movimento == sistema::Movimento::feito;
 }
 
 }  // namespace
@@ -97,7 +82,7 @@ Publicacao ArquivoTemporario::publicarComo(const std::string& nome) {
 Publicacao ArquivoTemporario::publicar() {
   for (int n = 1;; ++n) {
     const fs::path alvo = pasta_ / (n == 1 ? nome_ : nomeAlternativo(nome_, n));
-    if (moverSemSubstituir(caminho_, alvo) == Movimento::feito) {
+    if (moverSemSubstituir(caminho_, alvo)) {
       publicado_ = true;
       return {alvo, false};
     }

@@ -35,7 +35,7 @@ std::string motivoPadrao(Falha falha) {
     case Falha::grande_demais: return "Imagem grande demais";
     case Falha::raw_sem_imagem: return "RAW desta câmera não é suportado e o arquivo não tem prévia embutida";
     case Falha::escrita: return "Não foi possível gravar o arquivo de saída";
-    case Falha::preset_invalido: return "Preset de marca d'água inválido";
+    case Falha::preset_invalido: return "Modelo de marca d'água inválido";
   }
   return "Falha ao processar";
 }

@@ -25,7 +25,7 @@ constexpr const char* kPosicoes[] = {"superior-esquerda", "superior-centro", "su
                                      "inferior-esquerda", "inferior-centro", "inferior-direita"};
 
 ErroImagem presetInvalido(const std::string& motivo) {
-  return ErroImagem(Falha::preset_invalido, "Preset de marca d'água inválido: " + motivo);
+  return ErroImagem(Falha::preset_invalido, "Modelo de marca d'água inválido: " + motivo);
 }
 
 // A number field with a default when absent or null, checked against its range.
@@ -133,20 +133,20 @@ void Sobreposicao::aplicar(std::uint8_t* linhas, int fotoLargura, int y0, int n)
 }
 
 PresetMarca PresetMarca::deJson(const json& preset) {
-  if (!preset.is_object()) throw presetInvalido("o preset deve ser um objeto");
+  if (!preset.is_object()) throw presetInvalido("o modelo deve ser um objeto");
   PresetMarca p;
   const std::string tipo = campoTexto(preset, "tipo", "texto");
   if (tipo == "texto") {
     p.tipo = Tipo::texto;
     p.texto = aparado(campoTexto(preset, "texto", ""));
-    if (p.texto.empty()) throw presetInvalido("o preset de texto não tem texto");
+    if (p.texto.empty()) throw presetInvalido("o modelo de texto não tem texto");
     p.tamanho = static_cast<int>(std::lround(numero(preset, "tamanho", 36, 1, 2000)));
     lerCor(campoTexto(preset, "cor", "#ffffff"), p.cor);
     p.opacidade = numero(preset, "opacidade", 0.5, 0, 1);
   } else if (tipo == "imagem") {
     p.tipo = Tipo::imagem;
     p.imagem_path = campoTexto(preset, "imagem_path", "");
-    if (p.imagem_path.empty()) throw presetInvalido("o preset de logo não tem imagem");
+    if (p.imagem_path.empty()) throw presetInvalido("o modelo de logo não tem imagem");
     p.escala = numero(preset, "escala", 0.2, 0.001, 1);
     p.opacidade = numero(preset, "opacidade", 0.8, 0, 1);
   } else {

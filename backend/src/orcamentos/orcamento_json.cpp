@@ -69,10 +69,11 @@ Item lerItem(const Json& corpo) {
   return item;
 }
 
-Opcao lerOpcao(const Json& corpo) {
+// An option sent without a name is called by its place, as the quote editor names new ones.
+Opcao lerOpcao(const Json& corpo, std::size_t posicao) {
   if (!corpo.is_object()) http::campoInvalido("opcoes", "deve ser uma lista de objetos.");
   Opcao opcao;
-  opcao.nome = http::textoOpcional(corpo, "nome", kCurto).value_or("Proposta");
+  opcao.nome = http::textoOpcional(corpo, "nome", kCurto).value_or("Opção " + std::to_string(posicao));
   opcao.pacoteId = http::inteiroOpcional(corpo, "pacote_id", 1);
   opcao.fotosIncluidas = http::inteiroOpcional(corpo, "fotos_incluidas", 0);
   opcao.precoFotoExtraCentavos = http::dinheiroOpcional(corpo, "preco_foto_extra");
@@ -149,7 +150,7 @@ void lerCorpoOrcamento(Orcamento& orcamento, const Json& corpo) {
   orcamento.opcoes.clear();
   bool temItem = false;
   for (const Json& opcao : opcoes) {
-    orcamento.opcoes.push_back(lerOpcao(opcao));
+    orcamento.opcoes.push_back(lerOpcao(opcao, orcamento.opcoes.size() + 1));
     temItem = temItem || !orcamento.opcoes.back().itens.empty();
   }
   if (!temItem) recusar("Adicione ao menos um item na proposta", "itens_obrigatorios");

@@ -79,7 +79,7 @@ PedidoProcessamento lerPedidoProcessamento(const Json& corpo) {
   if (pedido.arquivos.empty()) recusar("Envie ao menos um arquivo.", "campo_invalido");
   pedido.pastaSaida = caminhoAbsoluto(corpo, "pasta_saida", "a pasta de saída");
   const auto preset = idOpcional(corpo, "preset_id");
-  if (!preset) recusar("Escolha um preset de marca d'água.", "preset_obrigatorio");
+  if (!preset) recusar("Escolha um modelo de marca d'água.", "preset_obrigatorio");
   pedido.presetId = *preset;
   pedido.ensaioId = idOpcional(corpo, "ensaio_id");
   pedido.precoCentavos = http::dinheiroOpcional(corpo, "preco");

@@ -1,10 +1,9 @@
 #include "publicacao/computador.hpp"
 
-#include <unistd.h>
-
 #include <cstdlib>
 #include <fstream>
 
+#include "comum/sistema/nome_do_computador.hpp"
 #include "comum/token.hpp"
 
 namespace estudix::publicacao {
@@ -34,8 +33,8 @@ Computador computadorDestaInstalacao(const std::filesystem::path& pastaDados) {
   Computador computador{variavel("ESTUDIX_COMPUTADOR_ID"), variavel("ESTUDIX_COMPUTADOR_NOME")};
   if (computador.id.empty()) computador.id = idGuardado(pastaDados);
   if (computador.nome.empty()) {
-    char nome[256] = {};
-    computador.nome = gethostname(nome, sizeof nome - 1) == 0 && nome[0] ? nome : "Computador sem nome";
+    computador.nome = sistema::nomeDoComputador();
+    if (computador.nome.empty()) computador.nome = "Computador sem nome";
   }
   return computador;
 }

@@ -1,5 +1,5 @@
 export { invocar, urlDeArquivo } from './ponte.js'
 export { chamarApi } from './chamarApi.js'
 export { ApiError, mensagemDeErro, codigoDeErro } from './erros.js'
-export { abrirUrl, revelarNaPasta, abrirDialogo, salvarDialogo } from './servicos.js'
+export { abrirUrl, revelarNaPasta, abrirDialogo, salvarDialogo, previaDeImagem } from './servicos.js'
 export { chavesArmazenamento, nomeProduto, urlPainel } from './constantes.js'

@@ -19,3 +19,9 @@ export function abrirDialogo(opcoes = {}) {
 export function salvarDialogo(opcoes = {}) {
   return invocar('dialog.save', { options: Object.freeze({ ...opcoes }) })
 }
+
+// A small PNG (data address) of an image just picked in the open dialog, for showing it before it is saved;
+// rejects with a text when the file cannot be read as an image.
+export function previaDeImagem(caminho, lado) {
+  return invocar('dialog.image_preview', lado ? { path: caminho, size: lado } : { path: caminho })
+}

@@ -1,13 +1,12 @@
 #include "armazenamento/arquivos_guardados.hpp"
 
-#include <fcntl.h>
-#include <sys/file.h>
-#include <unistd.h>
 #include <zlib.h>
 
 #include <chrono>
 #include <system_error>
 
+#include "comum/sistema/gravacao_no_disco.hpp"
+#include "comum/sistema/leitura_posicional.hpp"
 #include "comum/token.hpp"
 #include "galerias/verificacao_imagem.hpp"
 
@@ -48,46 +47,21 @@ class ArquivosGuardados::Recepcao final : public Armazenamento::Gravacao {
   unsigned long crc_ = 0;
 };
 
-// Reads with pread: one descriptor serves any number of ranges, from any position.
+// One descriptor serves any number of ranges, from any position.
 class ArquivosGuardados::LeituraLocal final : public Armazenamento::Leitura {
  public:
-  explicit LeituraLocal(const std::filesystem::path& caminho)
-      : descritor_(::open(caminho.c_str(), O_RDONLY | O_CLOEXEC)) {
-    if (descritor_ < 0) throw std::runtime_error("arquivo guardado ausente: " + caminho.string());
+  explicit LeituraLocal(const std::filesystem::path& caminho) try : arquivo_(caminho) {
+  } catch (const std::system_error&) {
+    throw std::runtime_error("arquivo guardado ausente: " + caminho.string());
   }
-  ~LeituraLocal() override { ::close(descritor_); }
-  LeituraLocal(const LeituraLocal&) = delete;
-  LeituraLocal& operator=(const LeituraLocal&) = delete;
 
   std::size_t ler(std::uint64_t inicio, char* destino, std::size_t tamanho) override {
-    std::size_t lidos = 0;
-    while (lidos < tamanho) {
-      auto n = ::pread(descritor_, destino + lidos, tamanho - lidos, static_cast<off_t>(inicio + lidos));
-      if (n < 0 && errno == EINTR) continue;
-      if (n <= 0) break;
-      lidos += static_cast<std::size_t>(n);
-    }
-    return lidos;
+    return arquivo_.ler(inicio, destino, tamanho);
   }
 
  private:
-  int descritor_;
+  sistema::LeituraPosicional arquivo_;
 };
-
-TravaDosArquivos::TravaDosArquivos(const std::filesystem::path& arquivo)
-    : descritor_(::open(arquivo.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600)) {
-  if (descritor_ < 0) throw std::system_error(errno, std::generic_category(), "abrir " + arquivo.string());
-  while (::flock(descritor_, LOCK_EX) != 0) {
-    if (errno != EINTR) {
-      ::close(descritor_);
-      throw std::system_error(errno, std::generic_category(), "travar " + arquivo.string());
-    }
-  }
-}
-
-TravaDosArquivos::~TravaDosArquivos() {
-  if (descritor_ >= 0) ::close(descritor_);  // closing releases the lock
-}
 
 ArquivosGuardados::ArquivosGuardados(std::filesystem::path pasta) : pasta_(std::move(pasta)) {
   std::filesystem::create_directories(pastaRecebendo(pasta_));
@@ -152,7 +126,7 @@ bool ArquivosGuardados::Recepcao::receber(const char* dados, size_t tamanho) {
 }
 
 ArquivoVerificado ArquivosGuardados::Recepcao::concluir() {
-  bool gravou = std::fflush(saida_) == 0 && ::fsync(fileno(saida_)) == 0;
+  bool gravou = sistema::levarAoDisco(saida_);
   std::fclose(saida_);
   saida_ = nullptr;
   if (!gravou) throw std::runtime_error("falha ao gravar " + temporario_.string());

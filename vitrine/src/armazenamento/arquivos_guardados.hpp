@@ -16,19 +16,17 @@
 #include <sodium.h>
 
 #include "armazenamento/armazenamento.hpp"
+#include "comum/sistema/trava_de_arquivo.hpp"
 
 namespace estudix::vitrine {
 
-// An exclusive lock on the folder shared by every process on this machine (flock on `.trava`).
+// An exclusive lock on the folder shared by every process on this machine (on its `.trava` file).
 class TravaDosArquivos final : public Armazenamento::Trava {
  public:
-  explicit TravaDosArquivos(const std::filesystem::path& arquivo);
-  ~TravaDosArquivos() override;
-  TravaDosArquivos(const TravaDosArquivos&) = delete;
-  TravaDosArquivos& operator=(const TravaDosArquivos&) = delete;
+  explicit TravaDosArquivos(const std::filesystem::path& arquivo) : trava_(arquivo) {}
 
  private:
-  int descritor_;
+  sistema::TravaDeArquivo trava_;
 };
 
 class ArquivosGuardados final : public Armazenamento {

@@ -236,12 +236,18 @@ void escolher_onde_salvar(GtkWindow* janela, const json& opcoes,
 }
 
 void registrar_dialogos(ponte::TabelaDeComandos& comandos, GtkWindow** janela,
-                        std::optional<std::filesystem::path> respostas_de_teste) {
-  comandos.registrar("dialog.open", [janela, respostas_de_teste](const json& argumentos,
-                                                                 const ponte::Resposta& resposta) {
+                        std::optional<std::filesystem::path> respostas_de_teste,
+                        std::shared_ptr<servicos::ArquivosEscolhidos> escolhidos) {
+  comandos.registrar("dialog.open", [janela, respostas_de_teste, escolhidos](const json& argumentos,
+                                                                             const ponte::Resposta& resposta) {
     const auto opcoes = opcoes_de(argumentos);
     const auto acao = marcado(opcoes, "directory") ? GTK_FILE_CHOOSER_ACTION_SELECT_FOLDER : GTK_FILE_CHOOSER_ACTION_OPEN;
-    mostrar_seletor(*janela, acao, opcoes, resposta, respostas_de_teste);
+    const bool multiplo = marcado(opcoes, "multiple");
+    mostrar_seletor(*janela, acao, opcoes, respostas_de_teste,
+                    [resposta, multiplo, escolhidos](const servicos::Escolha& escolha) {
+                      escolhidos->lembrar(escolha);
+                      entregar_escolha(resposta, escolha, multiplo);
+                    });
   });
   comandos.registrar("dialog.save", [janela, respostas_de_teste](const json& argumentos,
                                                                  const ponte::Resposta& resposta) {

@@ -43,7 +43,9 @@ class ShellGtk final : public Shell {
     origens_.interface = kOrigemInterface;
     if (configuracao_.servidor_desenvolvimento) origens_.desenvolvimento = *configuracao_.servidor_desenvolvimento;
     registrar_abridor(comandos_, configuracao_.aberturas_de_teste);
-    registrar_dialogos(comandos_, &janela_, configuracao_.dialogos_de_teste);
+    auto escolhidos = std::make_shared<servicos::ArquivosEscolhidos>();
+    registrar_dialogos(comandos_, &janela_, configuracao_.dialogos_de_teste, escolhidos);
+    registrar_previa_de_imagem(comandos_, escolhidos);
     destinos_impressao_ = {configuracao_.impressao_em_pdf,
                            std::filesystem::path(g_get_user_cache_dir()) / configuracao_.identificador / "pdf",
                            configuracao_.dialogos_de_teste};
@@ -116,6 +118,8 @@ class ShellGtk final : public Shell {
     minimo.min_width = tabela.largura_minima;
     minimo.min_height = tabela.altura_minima;
     gtk_window_set_geometry_hints(janela_, nullptr, &minimo, GDK_HINT_MIN_SIZE);
+    lembrar_geometria(janela_, std::filesystem::path(g_get_user_data_dir()) / configuracao_.identificador / "janela.json",
+                      tabela.largura_minima, tabela.altura_minima);
     gtk_container_add(GTK_CONTAINER(janela_), GTK_WIDGET(view_));
     conectar_dialogos_de_script(view_, janela_, configuracao_.automacao);
     conectar_impressao(view_, janela_, configuracao_.impressao_em_pdf);

@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 
+#include "servicos/arquivos_escolhidos.h"
 #include "servicos/dialogos_de_teste.h"
 #include "shell/shell.h"
 
@@ -43,8 +44,13 @@ void instalar_ponte(WebKitUserContentManager* conteudo, ponte::TabelaDeComandos&
 // instead of being opened.
 void registrar_abridor(ponte::TabelaDeComandos& comandos, std::optional<std::filesystem::path> aberturas_de_teste);
 // With `respostas_de_teste` (automation only) the file dialogs answer from that file instead of showing.
+// What the open dialogs answer is remembered in `escolhidos`.
 void registrar_dialogos(ponte::TabelaDeComandos& comandos, GtkWindow** janela,
-                        std::optional<std::filesystem::path> respostas_de_teste);
+                        std::optional<std::filesystem::path> respostas_de_teste,
+                        std::shared_ptr<servicos::ArquivosEscolhidos> escolhidos);
+// "dialog.image_preview": a small PNG data address of an image in `escolhidos`.
+void registrar_previa_de_imagem(ponte::TabelaDeComandos& comandos,
+                                std::shared_ptr<const servicos::ArquivosEscolhidos> escolhidos);
 // The save chooser (or the tests' answer file), handing the choice to `ao_escolher` on the main thread.
 void escolher_onde_salvar(GtkWindow* janela, const nlohmann::json& opcoes,
                           const std::optional<std::filesystem::path>& respostas_de_teste,
@@ -63,6 +69,10 @@ struct DestinosDeImpressao {
 void registrar_impressao(ponte::TabelaDeComandos& comandos, WebKitWebView** view, GtkWindow** janela,
                          const DestinosDeImpressao& destinos);
 void liberar_pastas_de_impressao(WebKitWebContext* contexto, const DestinosDeImpressao& destinos);
+
+// Restores the window's remembered size, place and maximised state from `arquivo` (fitted to its monitor and
+// to the minimum), and keeps that file up to date. Call before the window is shown.
+void lembrar_geometria(GtkWindow* janela, const std::filesystem::path& arquivo, int largura_minima, int altura_minima);
 
 void preparar_automacao(WebKitWebContext* contexto, const std::string& nome_navegador, WebKitWebView** view);
 

@@ -5,6 +5,7 @@
 import { mascararTelefone } from '@/utils/mascaras'
 import { apenasDigitos } from '@/utils/validators'
 import { aparadoOuNulo, texto } from '@/utils/valoresFormulario'
+import { nomeDaOpcao, nomePadraoOpcao } from './nomeOpcao'
 import { dinheiroParaTexto, lerDinheiro, lerNumero, numeroParaTexto, regraDinheiro, regraQuantidade } from '@/utils/numeros'
 
 export const itemVazio = (tipo) => ({ tipo, descricao: '', quantidade: '1', valor_unitario: '' })
@@ -25,7 +26,7 @@ export function formularioVazio() {
     parcelas_restante: '1',
     valido_ate: '',
     observacoes: '',
-    opcoes: [opcaoVazia('Proposta')],
+    opcoes: [opcaoVazia(nomePadraoOpcao(0))],
   }
 }
 
@@ -44,8 +45,8 @@ export function formularioDoRegistro(o) {
     parcelas_restante: numeroParaTexto(o.parcelas_restante),
     valido_ate: texto(o.valido_ate),
     observacoes: texto(o.observacoes),
-    opcoes: o.opcoes.map((op) => ({
-      nome: texto(op.nome),
+    opcoes: o.opcoes.map((op, i) => ({
+      nome: nomeDaOpcao(op.nome, i, o.opcoes.length),
       pacote_id: op.pacote_id ?? null,
       fotos_incluidas: numeroParaTexto(op.fotos_incluidas),
       preco_foto_extra: dinheiroParaTexto(op.preco_foto_extra),
@@ -67,8 +68,8 @@ const regraNumeroOpcional = regraQuantidade('o número', { obrigatorio: false })
 
 /** The first amount or number of the options that cannot be sent as typed, as a message; else undefined. */
 export function erroDosValores(form) {
-  for (const op of form.opcoes) {
-    const nome = op.nome.trim() || 'Proposta'
+  for (const [i, op] of form.opcoes.entries()) {
+    const nome = nomeDaOpcao(op.nome, i, form.opcoes.length)
     const fotos = regraNumeroOpcional(op.fotos_incluidas)
     if (fotos) return `${nome}, fotos incluídas: ${fotos}`
     const extra = regraFotoExtra(op.preco_foto_extra)
@@ -108,8 +109,8 @@ export function corpoDoFormulario(form) {
     parcelas_restante: lerNumero(form.parcelas_restante),
     valido_ate: form.valido_ate || null,
     observacoes: aparadoOuNulo(form.observacoes),
-    opcoes: form.opcoes.map((op) => ({
-      nome: op.nome.trim() || 'Proposta',
+    opcoes: form.opcoes.map((op, i) => ({
+      nome: op.nome.trim() || nomePadraoOpcao(i),
       pacote_id: op.pacote_id ?? null,
       fotos_incluidas: lerNumero(op.fotos_incluidas),
       preco_foto_extra: valorDinheiro(op.preco_foto_extra),

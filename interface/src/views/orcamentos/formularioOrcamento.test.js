@@ -9,6 +9,7 @@ import {
   removerItem,
 } from './formularioOrcamento'
 import { validar } from '@/utils/validators'
+import { nomeDaOpcao } from './nomeOpcao'
 
 const pacote = { id: 7, nome: 'Essencial', fotos_incluidas: 20, preco: 1500.5, preco_foto_extra: null }
 
@@ -40,7 +41,7 @@ describe('formulário do orçamento', () => {
     form.opcoes[0].nome = '  '
     const corpo = corpoDoFormulario(form)
     expect(corpo).toMatchObject({ cliente_id: null, lead_nome: 'Bia', lead_telefone: '11977776666', titulo: 'T', sinal_percentual: 30 })
-    expect(corpo.opcoes[0].nome).toBe('Proposta')
+    expect(corpo.opcoes[0].nome).toBe('Opção 1')
     expect(corpo.opcoes[0].itens).toEqual([{ tipo: 'adicional', descricao: 'Hora', quantidade: 1, valor_unitario: 1500.5 }])
   })
 
@@ -60,7 +61,7 @@ describe('formulário do orçamento', () => {
   it('recusa foto extra com centavos demais, e sinal ou parcelas ilegíveis ou negativos', () => {
     const form = formularioVazio()
     form.opcoes[0].preco_foto_extra = '2,505'
-    expect(erroDosValores(form)).toBe('Proposta, foto extra: Use no máximo dois dígitos depois da vírgula')
+    expect(erroDosValores(form)).toBe('Opção 1, foto extra: Use no máximo dois dígitos depois da vírgula')
     expect(validar({ sinal_percentual: '-5', parcelas_restante: 'três' }, regrasDasCondicoes)).toEqual({
       sinal_percentual: 'O número não pode ser negativo',
       parcelas_restante: 'Número inválido',
@@ -79,5 +80,20 @@ describe('formulário do orçamento', () => {
     const semPacote = removerItem(opcao, 0)
     expect(semPacote.pacote_id).toBeNull()
     expect(semPacote.fotos_incluidas).toBe('20')
+  })
+})
+
+describe('nomes das opções', () => {
+  it.each([
+    [['Proposta'], ['Proposta']],
+    [['Proposta', 'Opção 2'], ['Opção 1', 'Opção 2']],
+    [['Essencial', 'Proposta'], ['Essencial', 'Proposta']],
+    [['', '  Premium '], ['Opção 1', 'Premium']],
+  ])('guardadas como %o aparecem como %o', (guardados, vistos) => {
+    expect(guardados.map((nome, i) => nomeDaOpcao(nome, i, guardados.length))).toEqual(vistos)
+  })
+
+  it('numera a primeira opção de um orçamento novo como as seguintes', () => {
+    expect(formularioVazio().opcoes.map((o) => o.nome)).toEqual(['Opção 1'])
   })
 })

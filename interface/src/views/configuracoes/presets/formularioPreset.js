@@ -37,7 +37,7 @@ export function preencherFormularioPreset(form, preset) {
 }
 
 export function validarPreset(form) {
-  const regras = { nome: [obrigatorio('o nome do preset')] }
+  const regras = { nome: [obrigatorio('o nome do modelo')] }
   if (form.tipo === 'texto') regras.texto = [obrigatorio('o texto da marca')]
   else regras.imagem_path = [obrigatorio('a imagem da marca')]
   return validar(form, regras)

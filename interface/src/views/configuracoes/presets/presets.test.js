@@ -1,4 +1,4 @@
-import { describe, it, expect } from 'vitest'
+import { afterEach, describe, it, expect, vi } from 'vitest'
 import { mount, flushPromises } from '@vue/test-utils'
 import PresetModal from './PresetModal.vue'
 import { fatosPreset, formularioPresetVazio, preencherFormularioPreset } from './formularioPreset'
@@ -38,7 +38,7 @@ describe('PresetModal', () => {
     expect([marca.style.right, marca.style.bottom, marca.style.opacity]).toEqual(['7px', '7px', '0.5'])
     noDocumento('#form-preset').dispatchEvent(new Event('submit'))
     await flushPromises()
-    expect(document.body.textContent).toContain('Informe o nome do preset')
+    expect(document.body.textContent).toContain('Informe o nome do modelo')
     expect(document.body.textContent).toContain('Informe o texto da marca')
     expect(wrapper.emitted('salvar')).toBeUndefined()
     wrapper.unmount()
@@ -59,5 +59,49 @@ describe('PresetModal', () => {
       7,
     ])
     wrapper.unmount()
+  })
+
+  describe('o logo escolhido aparece antes de salvar', () => {
+    afterEach(() => delete window.__estudix)
+
+    // The host answers the open dialog and then the preview (or refuses it).
+    function host(previa) {
+      const invocar = vi.fn(async (comando, argumentos) => {
+        if (comando === 'dialog.open') return '/home/ana/Logos/marca.png'
+        if (comando === 'dialog.image_preview') return previa(argumentos)
+        throw `comando inesperado ${comando}`
+      })
+      window.__estudix = { invocar, baseArquivos: 'estudix-arquivo://localhost/' }
+      return invocar
+    }
+
+    async function escolherLogo() {
+      const wrapper = await abrir()
+      ;[...document.body.querySelectorAll('button')].find((b) => b.textContent.trim() === 'Logo').click()
+      await flushPromises()
+      noDocumento('#pr-escolher-logo').click()
+      await flushPromises()
+      return wrapper
+    }
+
+    it('mostra a cópia pequena do host na escala que terá na foto', async () => {
+      const invocar = host(() => 'data:image/png;base64,AAAA')
+      const wrapper = await escolherLogo()
+      expect(invocar).toHaveBeenCalledWith('dialog.image_preview', { path: '/home/ana/Logos/marca.png' })
+      const marca = noDocumento('[data-previa] img[data-marca]')
+      expect(marca.getAttribute('src')).toBe('data:image/png;base64,AAAA')
+      expect(marca.style.width).toBe('20%')
+      wrapper.unmount()
+    })
+
+    it('diz por que não mostra quando o host não lê a imagem', async () => {
+      host(() => {
+        throw 'Não foi possível ler a imagem marca.png (use PNG ou JPEG).'
+      })
+      const wrapper = await escolherLogo()
+      expect(noDocumento('[data-previa] img')).toBeNull()
+      expect(noDocumento('[data-previa] [data-marca]').textContent).toContain('Não foi possível ler a imagem marca.png')
+      wrapper.unmount()
+    })
   })
 })
