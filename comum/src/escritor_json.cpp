@@ -1,18 +1,50 @@
 #include "comum/escritor_json.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <stdexcept>
 #include <vector>
 
 // RapidJSON is kept inside this file: its options below must be the same wherever its templates are used.
-// Every x86-64 processor has SSE2, which lets the writer copy plain runs of text 16 bytes at a time.
-#if defined(__x86_64__) || defined(_M_X64)
-#define RAPIDJSON_SSE2
-#endif
 // A broken structure (a member outside an object, two roots) is a bug here, never something to send.
 #define RAPIDJSON_ASSERT(condicao) \
   ((condicao) ? static_cast<void>(0) : throw std::logic_error("uso inválido do escritor JSON: " #condicao))
-#include <rapidjson/stringbuffer.h>
+#include <rapidjson/stream.h>
+
+namespace estudix::http {
+
+// Where the writer puts the text: straight into the std::string the reply will own, so a list's text is
+// never copied (each copy of a large block also cost page faults on a fresh allocation). Grows by doubling;
+// RapidJSON reserves room before each value, so writing a character never reallocates.
+class SaidaTexto {
+ public:
+  using Ch = char;
+  SaidaTexto() { texto_.reserve(64 * 1024); }
+  void Put(char c) { texto_.push_back(c); }
+  void Flush() {}
+  void reservar(std::size_t bytes) {
+    if (texto_.capacity() - texto_.size() < bytes) texto_.reserve(std::max(texto_.capacity() * 2, texto_.size() + bytes));
+  }
+  void porSemChecar(char c) { texto_.push_back(c); }  // after reservar: push_back never reallocates here
+  std::string tirar() { return std::move(texto_); }
+
+ private:
+  std::string texto_;
+};
+
+}  // namespace estudix::http
+
+namespace rapidjson {
+template <>
+inline void PutReserve<estudix::http::SaidaTexto>(estudix::http::SaidaTexto& saida, size_t bytes) {
+  saida.reservar(bytes);
+}
+template <>
+inline void PutUnsafe<estudix::http::SaidaTexto>(estudix::http::SaidaTexto& saida, char c) {
+  saida.porSemChecar(c);
+}
+}  // namespace rapidjson
+
 #include <rapidjson/writer.h>
 
 namespace estudix::http {
@@ -83,8 +115,8 @@ std::optional<std::string> utf8Consertado(std::string_view texto) {
 }  // namespace
 
 struct EscritorJson::Estado {
-  rapidjson::StringBuffer saida;
-  rapidjson::Writer<rapidjson::StringBuffer> escritor{saida};
+  SaidaTexto saida;
+  rapidjson::Writer<SaidaTexto> escritor{saida};
   // What each open level expects next: a member's name, its value, or a list item. RapidJSON takes a value
   // where a name belongs (and the other way round) without complaint, so the order is checked here.
   enum class Espera : char { Nome, ValorDoMembro, Item };
@@ -213,12 +245,11 @@ void EscritorJson::valor(const Json& arvore) { estado_->arvore(arvore); }
 
 std::string EscritorJson::resultado() && {
   if (!estado_->escritor.IsComplete()) throw std::logic_error("JSON incompleto: uma lista ou objeto ficou aberto");
-  return std::string(estado_->saida.GetString(), estado_->saida.GetSize());
+  return estado_->saida.tirar();
 }
 
 void responderJson(httplib::Response& resposta, EscritorJson&& corpo, int status) {
-  resposta.status = status;
-  resposta.set_content(std::move(corpo).resultado(), "application/json");
+  responderTextoJson(resposta, std::move(corpo).resultado(), status);
 }
 
 }  // namespace estudix::http

@@ -89,13 +89,15 @@ void mudarLancamento(const Contexto& ctx, const httplib::Request& req, httplib::
 
 void listar(const Contexto& ctx, const httplib::Request& req, httplib::Response& res) {
   const auto mes = http::mesDaConsulta(req);
-  const auto lista = ctx.estudio.ler([&](banco::Conexao& c) {
-    return financeiro::lancamentosDoPeriodo(c, primeiroDiaDoMes(mes.ano, mes.mes), primeiroDiaDoMes(mes.ano, mes.mes + 1));
-  });
   const std::string hoje = hojeIsoLocal();
   http::EscritorJson json;
   json.abrirLista();
-  for (const Lancamento& lancamento : lista) financeiro::escreverJson(json, lancamento, hoje);
+  ctx.estudio.ler([&](banco::Conexao& c) {
+    financeiro::percorrerLancamentosDoPeriodo(c, primeiroDiaDoMes(mes.ano, mes.mes), primeiroDiaDoMes(mes.ano, mes.mes + 1),
+                                              [&](const Lancamento& lancamento) {
+                                                financeiro::escreverJson(json, lancamento, hoje);
+                                              });
+  });
   json.fecharLista();
   http::responderJson(res, std::move(json));
 }

@@ -55,5 +55,7 @@ class EscritorJson {
 };
 
 void responderJson(httplib::Response& resposta, EscritorJson&& corpo, int status = 200);
+// A JSON text already written, moved into the reply (set_content would copy it).
+void responderTextoJson(httplib::Response& resposta, std::string corpo, int status = 200);
 
 }  // namespace estudix::http
