@@ -8,7 +8,7 @@ pacotes=(
   build-essential cmake pkg-config git ca-certificates curl file procps
   libgtk-3-dev libwebkit2gtk-4.1-dev libbrotli-dev brotli libcurl4-openssl-dev
   webkit2gtk-driver xvfb xauth chromium chromium-driver
-  libsqlite3-dev sqlite3 libsodium-dev libical-dev libssl-dev nlohmann-json3-dev libcpp-httplib-dev libsecret-1-dev libcap-dev libzip-dev
+  libsqlite3-dev sqlite3 libsodium-dev libical-dev libssl-dev nlohmann-json3-dev rapidjson-dev libcpp-httplib-dev libsecret-1-dev libcap-dev libzip-dev
   libvips-dev libraw-dev libexiv2-dev libjpeg62-turbo-dev libturbojpeg0-dev liblcms2-dev
   libgtest-dev libgmock-dev
   libqrencode-dev zbar-tools

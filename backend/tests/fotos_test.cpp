@@ -126,6 +126,27 @@ TEST_F(FotosTest, ImportaPastaUmaVezSoERecusaOQueNaoServe) {
   for (const auto& [arquivo, conteudo] : antes) EXPECT_EQ(hash(arquivo), conteudo) << arquivo;
 }
 
+// A card from an old camera may name a file in Latin-1: the list must still be JSON the page can read, the
+// name's broken byte shown as U+FFFD, and the photo listed with the others.
+TEST_F(FotosTest, NomeDeArquivoForaDoUtf8NaoQuebraALista) {
+  const fs::path pasta = cartao_ / "ANTIGA";
+  fs::create_directories(pasta);
+  const auto imagem = fixtures::quadrantes(300, 200);
+  fixtures::gravarJpeg(pasta / "FESTA_S\xC3O.jpg", imagem, 1);  // "FESTA_SÃO" in Latin-1: 0xC3 then "O"
+  fixtures::gravarJpeg(pasta / "IMG_1.jpg", imagem, 1);
+  const auto ensaio = novoEnsaio();
+  EXPECT_EQ(importar(ensaio, Json{{"pasta", pasta.string()}})["importadas"].size(), 2u);
+
+  const auto resposta = pedir("GET", rota(ensaio, ""));
+  ASSERT_EQ(resposta.status, 200);
+  const Json lista = Json::parse(resposta.texto, nullptr, /*allow_exceptions=*/false);
+  ASSERT_FALSE(lista.is_discarded()) << "a lista não é JSON válido";
+  ASSERT_EQ(lista.size(), 2u);
+  std::set<std::string> nomes;
+  for (const auto& foto : lista) nomes.insert(fs::path(foto["arquivo_original"].get<std::string>()).filename().string());
+  EXPECT_EQ(nomes, (std::set<std::string>{"FESTA_S\xEF\xBF\xBDO.jpg", "IMG_1.jpg"}));
+}
+
 TEST_F(FotosTest, CapaNumeroERemocao) {
   const fs::path pasta = cartao_ / "DCIM";
   gerarCartao(pasta);

@@ -7,6 +7,7 @@
 #include <iterator>
 #include <thread>
 
+#include "estudio_com_sessao.hpp"
 #include "processo_teste.hpp"
 
 using namespace teste;
@@ -186,4 +187,31 @@ TEST_F(ServidorTest, CorpoPrecisaSerDeclaradoJsonMasPostSemCorpoPassa) {
               503, "primeiro_login_requer_internet");
   // A bodiless POST declares nothing and reaches its handler.
   esperarErro(backend_->pedir("POST", "/auth/login"), 400, "json_invalido");
+}
+
+// The route takes the session its guard resolved a moment before on the same thread: on one kept-alive
+// connection (one thread), tokens of two accounts, a wrong one and none must each get their own answer.
+class UmaConexaoDuasContas : public EstudioComSessao {};
+
+TEST_F(UmaConexaoDuasContas, CadaPedidoFicaComASessaoDoProprioToken) {
+  plataforma_.conta("bia@luz.test", "senha-da-bia", 2, "Bia");
+  const auto bia = backend_->entrar("bia@luz.test", "senha-da-bia");
+  ASSERT_EQ(bia.status, 200) << bia.texto;
+  const std::string tokenBia = bia.corpo.value("access_token", "");
+
+  httplib::Client cliente("127.0.0.1", backend_->porta());
+  cliente.set_keep_alive(true);
+  const auto eu = [&](const std::optional<std::string>& token) {
+    httplib::Headers cabecalhos;
+    if (token) cabecalhos.emplace("Authorization", "Bearer " + *token);
+    auto r = cliente.Get("/auth/me", cabecalhos);
+    if (!r) return std::string("sem resposta");
+    return r->status == 200 ? Json::parse(r->body).value("email", "") : std::to_string(r->status);
+  };
+  const std::vector<std::pair<std::optional<std::string>, std::string>> pedidos = {
+      {token_, "ana@luz.test"}, {tokenBia, "bia@luz.test"}, {std::string(64, 'f'), "401"},
+      {token_, "ana@luz.test"}, {std::nullopt, "401"},       {tokenBia, "bia@luz.test"},
+      {token_, "ana@luz.test"},
+  };
+  for (const auto& [token, esperado] : pedidos) EXPECT_EQ(eu(token), esperado);
 }

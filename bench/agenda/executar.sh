@@ -3,4 +3,4 @@
 # year in a temporary studio) and ends with `mes_ms=M conflito_ms=M razao_piso=R`.
 set -euo pipefail
 bin="${1:?informe a pasta das ferramentas construídas, por exemplo build/bin}"
-exec "$bin/bench-agenda"
+"$bin/bench-agenda" 2> >(grep -v " INFO " >&2)

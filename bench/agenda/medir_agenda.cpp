@@ -1,23 +1,26 @@
 // Times what the agenda asks the backend with 1,500 appointments in a year:
 //   - the month screen: GET /agendamentos/?de&ate over the 42 days of a month grid, plus GET /agendamentos/resumo;
 //   - a conflict check: GET /agendamentos/conflitos for one hour of a busy day.
-// Each against a floor measured in the same run on the same data: as many GET /health round trips over the
-// same connection (the transport) plus the same queries run directly on the database file (the storage).
-// Last line: mes_ms=M conflito_ms=M razao_piso=R (medians; R the worse of the two ratios to their floors).
+// Each request against its floor measured in the same interleaved rounds on the same data: the same bytes from a
+// bare cpp-httplib server (the transport) plus the same queries run directly on the database file (the
+// storage); see piso_lista.hpp.
+// Last line: mes_ms=M conflito_ms=M razao_piso=R (medians by the clock; R the worst ratio to its floor in CPU
+// time, which holds on a loaded machine).
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
 #include "agenda/agendamentos_repositorio.hpp"
 #include "agenda/data_hora_local.hpp"
 #include "comum/banco.hpp"
+#include "piso_lista.hpp"
 #include "processo_teste.hpp"
 
 using namespace teste;
-using Relogio = std::chrono::steady_clock;
 namespace agenda = estudix::agenda;
 
 namespace {
@@ -54,18 +57,6 @@ void povoar(const std::filesystem::path& arquivo) {
   });
 }
 
-double medir(const std::function<void()>& operacao) {
-  for (int i = 0; i < kAquecimento; ++i) operacao();
-  std::vector<double> tempos;
-  for (int i = 0; i < kMedicoes; ++i) {
-    const auto inicio = Relogio::now();
-    operacao();
-    tempos.push_back(std::chrono::duration<double, std::milli>(Relogio::now() - inicio).count());
-  }
-  std::sort(tempos.begin(), tempos.end());
-  return tempos[tempos.size() / 2];
-}
-
 std::filesystem::path bancoDoEstudio(const std::filesystem::path& pasta) {
   for (const auto& item : std::filesystem::recursive_directory_iterator(pasta))
     if (item.path().filename() == "estudix.db") return item.path();
@@ -93,47 +84,65 @@ int medirAgenda() {
 
   httplib::Client cliente("127.0.0.1", backend.porta());
   cliente.set_keep_alive(true);
+  cliente.set_tcp_nodelay(true);  // as the host's client does
   const httplib::Headers autorizacao{{"Authorization", "Bearer " + token}, {"Accept-Encoding", "identity"}};
-  // The bodies are read in full but decoded once, after timing: the floor does not decode either.
-  auto pedir = [&](const std::string& caminho) {
-    auto r = cliente.Get(caminho, autorizacao);
+  // The bodies are read in full but decoded once, before the rounds: the floor does not decode either.
+  auto buscar = [&](httplib::Client& de, const std::string& caminho) {
+    auto r = de.Get(caminho, autorizacao);
     if (!r || r->status != 200) throw std::runtime_error("falhou: " + caminho);
     return std::move(r->body);
   };
-  std::string corpoMes, corpoConflito;
-  const double mes = medir([&] {
-    corpoMes = pedir(caminhoMes);
-    pedir(caminhoResumo);
-  });
-  const double conflito = medir([&] { corpoConflito = pedir(caminhoConflito); });
-  const std::size_t doMes = Json::parse(corpoMes).size(), conflitos = Json::parse(corpoConflito).size();
-  const double saude = medir([&] {
-    auto r = cliente.Get("/health");
-    if (!r || r->status != 200) throw std::runtime_error("/health falhou");
-  });
+  const std::size_t doMes = Json::parse(buscar(cliente, caminhoMes)).size();
+  const std::size_t conflitos = Json::parse(buscar(cliente, caminhoConflito)).size();
+
+  // The transport floor answers each endpoint's own bytes, asked the same way.
+  bench::ServidorPiso piso;
+  httplib::Client clientePiso("127.0.0.1", piso.porta());
+  clientePiso.set_keep_alive(true);
+  clientePiso.set_tcp_nodelay(true);
+  const std::vector<std::pair<std::string, std::string>> endpoints = {
+      {"lista", caminhoMes}, {"resumo", caminhoResumo}, {"conflito", caminhoConflito}};
+  for (const auto& [nome, caminho] : endpoints) piso.responder(caminho.substr(0, caminho.find('?')), buscar(cliente, caminho));
 
   estudix::banco::Conexao bd(bancoDoEstudio(pasta.caminho));
   const auto dMes = *agenda::lerDataHoraLocal(de), dAte = *agenda::lerDataHoraLocal(ate);
   const auto dAgora = *agenda::lerDataHoraLocal(agora);
   const auto dInicio = *agenda::lerDataHoraLocal(inicio), dFim = *agenda::lerDataHoraLocal(fim);
-  const double sqlMes = medir([&] {
-    if (agenda::listarAgendamentos(bd, dMes, dAte).size() != doMes) throw std::runtime_error("leitura diferente");
-    agenda::resumir(bd, dAgora);
-  });
-  const double sqlConflito = medir([&] {
-    if (agenda::conflitos(bd, dInicio, dFim, std::nullopt).size() != conflitos)
-      throw std::runtime_error("leitura diferente");
-  });
+  const std::map<std::string, std::function<void()>> sql = {
+      {"lista", [&] {
+         if (agenda::listarAgendamentos(bd, dMes, dAte).size() != doMes) throw std::runtime_error("leitura diferente");
+       }},
+      {"resumo", [&] { agenda::resumir(bd, dAgora); }},
+      {"conflito", [&] {
+         if (agenda::conflitos(bd, dInicio, dFim, std::nullopt).size() != conflitos)
+           throw std::runtime_error("leitura diferente");
+       }},
+  };
 
-  const double pisoMes = 2 * saude + sqlMes, pisoConflito = saude + sqlConflito;
-  const double razao = std::max(mes / pisoMes, conflito / pisoConflito);
-  std::printf("agenda: %d compromissos em 2026; mês com %zu, conflito com %zu; medianas de %d medições\n", kAgendamentos,
-              doMes, conflitos, kMedicoes);
-  std::printf("  mês (lista + resumo) %.2f ms  piso %.2f ms (2 × /health %.2f + SQL %.2f)\n", mes, pisoMes, saude, sqlMes);
-  std::printf("  conflito %.2f ms  piso %.2f ms (/health %.2f + SQL %.2f)\n", conflito, pisoConflito, saude,
-              sqlConflito);
+  bench::Rodadas t;
+  const pid_t pidBackend = backend.pid();
+  for (const auto& [nome, caminho] : endpoints) {
+    t.adicionar(nome, [&] { return bench::cpuDoProcesso(pidBackend); }, [&, caminho] { buscar(cliente, caminho); });
+    t.adicionar(nome + "_transporte", [&] { return piso.cpu(); }, [&, caminho] { buscar(clientePiso, caminho); });
+    t.adicionar(nome + "_sql", bench::cpuDestaThread, sql.at(nome));
+  }
+  t.executar(kAquecimento, kMedicoes);
+
+  std::printf("agenda: %d compromissos em 2026; mês com %zu, conflito com %zu; medianas de %d rodadas intercaladas\n",
+              kAgendamentos, doMes, conflitos, kMedicoes);
+  std::printf("  (relógio / CPU de quem trabalhou; piso = o mesmo corpo num servidor cpp-httplib puro + o mesmo SQL)\n");
+  double razao = 0;
+  for (const auto& [nome, caminho] : endpoints) {
+    const auto e = t[nome], transporte = t[nome + "_transporte"], leitura = t[nome + "_sql"];
+    const auto r = t.razao(nome, {nome + "_transporte", nome + "_sql"});
+    std::printf("  GET %-24s %5.2f / %5.2f ms  transporte %5.2f / %5.2f  SQL %5.2f / %5.2f  razão %.2f / %.2f\n",
+                caminho.substr(0, caminho.find('?')).c_str(), e.ms, e.cpuMs, transporte.ms, transporte.cpuMs, leitura.ms,
+                leitura.cpuMs, r.ms, r.cpuMs);
+    razao = std::max(razao, r.cpuMs);
+  }
+  const double mes = t["lista"].ms + t["resumo"].ms, conflito = t["conflito"].ms;
   const bool dentro = mes < 20.0 && conflito < 20.0 && razao <= 2.0;
-  std::printf("  metas (< 20 ms, até 2× o piso): %s\n", dentro ? "atendidas" : "NÃO atendidas");
+  std::printf("  metas (< 20 ms, até 2× o piso em CPU): %s\n", dentro ? "atendidas" : "NÃO atendidas");
   std::printf("mes_ms=%.2f conflito_ms=%.2f razao_piso=%.2f\n", mes, conflito, razao);
   return dentro ? 0 : 2;
 }

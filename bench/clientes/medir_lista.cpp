@@ -2,23 +2,21 @@
 // studio database, against two floors measured in the same run on the same data:
 //   - transport: a bare cpp-httplib server answering the very same bytes, prepared in advance;
 //   - storage: the bare SQLite read of the same rows (clients and addresses).
-// Prints the medians, the ratio to the transport floor and whether the 50 ms goal is met.
+// Rounds interleave the three (see piso_lista.hpp). Prints the medians by the clock and by CPU time, the
+// ratios to the floors and whether the 50 ms goal is met. Last line: lista_ms=M razao_piso=R (R in CPU time,
+// which holds on a loaded machine).
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
-#include <fstream>
 #include <functional>
-#include <sstream>
 #include <string>
 #include <vector>
 
-#include <unistd.h>
-
 #include "comum/banco.hpp"
+#include "piso_lista.hpp"
 #include "processo_teste.hpp"
 
 using namespace teste;
-using Relogio = std::chrono::steady_clock;
 
 namespace {
 
@@ -74,49 +72,6 @@ void povoar(const std::filesystem::path& arquivo) {
   });
 }
 
-struct Medida {
-  double mediana;
-  double p95;
-};
-
-Medida medir(const std::function<void()>& operacao) {
-  for (int i = 0; i < kAquecimento; ++i) operacao();
-  std::vector<double> tempos;
-  for (int i = 0; i < kMedicoes; ++i) {
-    const auto inicio = Relogio::now();
-    operacao();
-    tempos.push_back(std::chrono::duration<double, std::milli>(Relogio::now() - inicio).count());
-  }
-  std::sort(tempos.begin(), tempos.end());
-  return {tempos[tempos.size() / 2], tempos[tempos.size() * 95 / 100]};
-}
-
-// The backend started for this run: the process whose environment names our temporary data folder.
-std::optional<std::string> procDoBackend(const std::filesystem::path& dados) {
-  const std::string marca = "XDG_DATA_HOME=" + dados.string();
-  for (const auto& item : std::filesystem::directory_iterator("/proc")) {
-    std::ifstream ambiente(item.path() / "environ", std::ios::binary);
-    std::string variavel;
-    while (std::getline(ambiente, variavel, '\0'))
-      if (variavel == marca) return item.path().string();
-  }
-  return std::nullopt;
-}
-
-// CPU time (user + system) the process has used so far, in milliseconds.
-double tempoDeCpu(const std::string& proc) {
-  std::ifstream stat(proc + "/stat");
-  std::string conteudo((std::istreambuf_iterator<char>(stat)), {});
-  std::istringstream campos(conteudo.substr(conteudo.rfind(')') + 2));
-  std::string campo;
-  double utime = 0, stime = 0;
-  for (int i = 3; i <= 15 && campos >> campo; ++i) {
-    if (i == 14) utime = std::stod(campo);
-    if (i == 15) stime = std::stod(campo);
-  }
-  return (utime + stime) * 1000.0 / static_cast<double>(sysconf(_SC_CLK_TCK));
-}
-
 std::filesystem::path bancoDoEstudio(const std::filesystem::path& pasta) {
   for (const auto& item : std::filesystem::recursive_directory_iterator(pasta))
     if (item.path().filename() == "estudix.db") return item.path();
@@ -142,35 +97,25 @@ int medirLista() {
 
   httplib::Client cliente("127.0.0.1", backend.porta());
   cliente.set_keep_alive(true);
+  cliente.set_tcp_nodelay(true);  // as the host's client does
   // Plain bytes, as the host asks for them.
   const httplib::Headers autorizacao{{"Authorization", "Bearer " + token}, {"Accept-Encoding", "identity"}};
-  std::string corpo;
-  // CPU time tells the backend's own cost apart from waiting for a busy machine.
-  const auto proc = procDoBackend(pasta.caminho);
-  const double cpuAntes = proc ? tempoDeCpu(*proc) : 0;
-  const Medida lista = medir([&] {
-    auto r = cliente.Get(kCaminho, autorizacao);
+  const auto buscar = [&](httplib::Client& de) {
+    auto r = de.Get(kCaminho, autorizacao);
     if (!r || r->status != 200) throw std::runtime_error("a lista falhou");
-    corpo = std::move(r->body);
-  });
-  const double cpuPorPedido = proc ? (tempoDeCpu(*proc) - cpuAntes) / (kAquecimento + kMedicoes) : 0;
+    return std::move(r->body);
+  };
+  const std::string corpo = buscar(cliente);
   if (Json::parse(corpo).size() != kClientes) throw std::runtime_error("a lista não trouxe todos os clientes");
 
-  httplib::Server piso;
-  piso.Get("/clientes/", [&](const httplib::Request&, httplib::Response& res) { res.set_content(corpo, "application/json"); });
-  const int portaPiso = piso.bind_to_any_port("127.0.0.1");
-  std::thread linha([&] { piso.listen_after_bind(); });
-  httplib::Client clientePiso("127.0.0.1", portaPiso);
+  bench::ServidorPiso piso;
+  piso.responder("/clientes/", corpo);
+  httplib::Client clientePiso("127.0.0.1", piso.porta());
   clientePiso.set_keep_alive(true);
-  const Medida transporte = medir([&] {
-    auto r = clientePiso.Get(kCaminho, autorizacao);
-    if (!r || r->body.size() != corpo.size()) throw std::runtime_error("o piso de transporte falhou");
-  });
-  piso.stop();
-  linha.join();
+  clientePiso.set_tcp_nodelay(true);
 
   estudix::banco::Conexao bd(bancoDoEstudio(pasta.caminho));
-  const Medida leitura = medir([&] {
+  const auto leitura = [&] {
     std::size_t celulas = 0;
     // Every column of the same rows, in the same order, read as text.
     const std::pair<const char*, int> consultas[] = {{"SELECT * FROM clientes ORDER BY nome COLLATE NOCASE, id", 15},
@@ -181,20 +126,27 @@ int medirLista() {
         for (int i = 0; i < colunas; ++i) celulas += comando.textoOuNulo(i).value_or("").size();
     }
     if (celulas == 0) throw std::runtime_error("a leitura não trouxe nada");
-  });
+  };
 
-  std::printf("clientes: %d clientes, corpo de %.1f MB, %d medições após %d de aquecimento\n", kClientes,
-              static_cast<double>(corpo.size()) / 1e6, kMedicoes, kAquecimento);
-  std::printf("  GET %s  mediana %.1f ms  p95 %.1f ms  CPU do backend por pedido %.1f ms\n", kCaminho,
-              lista.mediana, lista.p95, cpuPorPedido);
-  std::printf("  piso de transporte (httplib, mesmo corpo pronto)  mediana %.1f ms  p95 %.1f ms\n", transporte.mediana,
-              transporte.p95);
-  std::printf("  piso de armazenamento (SQLite, mesmas linhas)      mediana %.1f ms  p95 %.1f ms\n", leitura.mediana,
-              leitura.p95);
-  std::printf("  razão lista / piso de transporte: %.2f; lista / (transporte + armazenamento): %.2f\n",
-              lista.mediana / transporte.mediana, lista.mediana / (transporte.mediana + leitura.mediana));
-  const bool dentro = lista.mediana < 50.0;
+  bench::Rodadas t;
+  const pid_t pidBackend = backend.pid();
+  t.adicionar("lista", [&] { return bench::cpuDoProcesso(pidBackend); }, [&] { buscar(cliente); });
+  t.adicionar("transporte", [&] { return piso.cpu(); }, [&] { buscar(clientePiso); });
+  t.adicionar("sql", bench::cpuDestaThread, leitura);
+  t.executar(kAquecimento, kMedicoes);
+
+  const auto lista = t["lista"], transporte = t["transporte"], sql = t["sql"];
+  const auto razao = t.razao("lista", {"transporte", "sql"});
+  std::printf("clientes: %d clientes, corpo de %.1f MB, medianas de %d rodadas intercaladas após %d de aquecimento\n",
+              kClientes, static_cast<double>(corpo.size()) / 1e6, kMedicoes, kAquecimento);
+  std::printf("  (relógio / CPU de quem trabalhou)\n");
+  std::printf("  GET %s  %6.1f / %6.1f ms\n", kCaminho, lista.ms, lista.cpuMs);
+  std::printf("  piso de transporte (cpp-httplib puro, mesmo corpo pronto)  %6.1f / %6.1f ms\n", transporte.ms, transporte.cpuMs);
+  std::printf("  piso de armazenamento (SQLite, mesmas linhas)               %6.1f / %6.1f ms\n", sql.ms, sql.cpuMs);
+  std::printf("  razão lista / (transporte + armazenamento): %.2f pelo relógio, %.2f pela CPU\n", razao.ms, razao.cpuMs);
+  const bool dentro = lista.ms < 50.0;
   std::printf("  meta de 50 ms: %s\n", dentro ? "atendida" : "NÃO atendida");
+  std::printf("lista_ms=%.1f razao_piso=%.2f\n", lista.ms, razao.cpuMs);
   return dentro ? 0 : 2;
 }
 

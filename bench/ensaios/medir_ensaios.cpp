@@ -1,17 +1,20 @@
 // bench-ensaios PASTA_JPEG PASTA_DNG: imports the JPEGs (then the DNGs) of the given folders into a session
 // of a real backend through POST /fotos/importar, and in the same run makes the same two sizes (the 1600 px
 // wide proof and the 480 px thumbnail) with vipsthumbnail, two processes at a time. Then fills a session with
-// 2,000 photo rows and times GET /ensaios/ and GET /fotos/ensaio/{id} against a GET /health round trip plus
-// the same SQL run directly. Last line: fotos_s=R razao_ref=R razao_lista=R.
+// 2,000 photo rows and times GET /ensaios/ and GET /fotos/ensaio/{id} against the same bytes from a bare
+// cpp-httplib server plus the same SQL run directly, in interleaved rounds (see piso_lista.hpp).
+// Last line: fotos_s=R razao_ref=R razao_lista=R (razao_lista: the worse list's ratio of CPU time).
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
 #include "comum/banco.hpp"
+#include "piso_lista.hpp"
 #include "processo_teste.hpp"
 
 using namespace teste;
@@ -25,18 +28,6 @@ constexpr int kMedicoes = 30;
 
 double segundosDesde(Relogio::time_point inicio) {
   return std::chrono::duration<double>(Relogio::now() - inicio).count();
-}
-
-double mediana(const std::function<void()>& operacao) {
-  for (int i = 0; i < 3; ++i) operacao();
-  std::vector<double> tempos;
-  for (int i = 0; i < kMedicoes; ++i) {
-    const auto inicio = Relogio::now();
-    operacao();
-    tempos.push_back(segundosDesde(inicio) * 1000);
-  }
-  std::sort(tempos.begin(), tempos.end());
-  return tempos[tempos.size() / 2];
 }
 
 std::size_t contar(const fs::path& pasta, const std::string& extensao) {
@@ -107,43 +98,71 @@ int medir(const fs::path& jpegs, const fs::path& dngs) {
   }
   httplib::Client cliente("127.0.0.1", backend.porta());
   cliente.set_keep_alive(true);
+  cliente.set_tcp_nodelay(true);  // as the host's client does
   const httplib::Headers autorizacao{{"Authorization", "Bearer " + token}, {"Accept-Encoding", "identity"}};
-  const auto get = [&](const std::string& caminho) {
-    return [&cliente, &autorizacao, caminho] {
-      auto r = cliente.Get(caminho, autorizacao);
-      if (!r || r->status != 200) throw std::runtime_error("GET " + caminho + " falhou");
-    };
+  const auto buscar = [&](httplib::Client& de, const std::string& caminho) {
+    auto r = de.Get(caminho, autorizacao);
+    if (!r || r->status != 200) throw std::runtime_error("GET " + caminho + " falhou");
+    return std::move(r->body);
   };
-  const double saude = mediana(get("/health"));
-  const double lista = mediana(get("/ensaios/"));
-  const double fotos = mediana(get("/fotos/ensaio/" + std::to_string(grande)));
+  const std::vector<std::pair<std::string, std::string>> endpoints = {
+      {"ensaios", "/ensaios/"}, {"fotos", "/fotos/ensaio/" + std::to_string(grande)}};
+  // The transport floor answers each list's own bytes, asked the same way.
+  bench::ServidorPiso piso;
+  httplib::Client clientePiso("127.0.0.1", piso.porta());
+  clientePiso.set_keep_alive(true);
+  clientePiso.set_tcp_nodelay(true);
+  for (const auto& [nome, caminho] : endpoints) piso.responder(caminho, buscar(cliente, caminho));
 
   estudix::banco::Conexao bd(bancoDoEstudio(pasta.caminho));
   const auto sql = [&](const std::string& consulta, std::int64_t parametro, int colunas) {
-    return mediana([&] {
+    return [&bd, consulta, parametro, colunas] {
       auto comando = bd.preparar(consulta);
       if (parametro) comando.com(parametro);
       std::size_t celulas = 0;
       while (comando.proximaLinha())
         for (int i = 0; i < colunas; ++i) celulas += comando.textoOuNulo(i).value_or("").size();
       if (celulas == 0) throw std::runtime_error("a leitura não trouxe nada");
-    });
+    };
   };
-  const double sqlLista = sql(
-      "SELECT e.*, c.nome, (SELECT COUNT(*) FROM fotos f WHERE f.ensaio_id = e.id),"
-      " (SELECT COALESCE(f.miniatura_marcada, f.miniatura) FROM fotos f WHERE f.ensaio_id = e.id ORDER BY f.id LIMIT 1)"
-      " FROM ensaios e LEFT JOIN clientes c ON c.id = e.cliente_id ORDER BY e.atualizado_em DESC, e.id DESC",
-      0, 22);
-  const double sqlFotos = sql("SELECT * FROM fotos WHERE ensaio_id = ? ORDER BY id", grande, 15);
+  const std::map<std::string, std::function<void()>> leituras = {
+      {"ensaios",
+       sql("SELECT e.*, c.nome, (SELECT COUNT(*) FROM fotos f WHERE f.ensaio_id = e.id),"
+           " (SELECT COALESCE(f.miniatura_marcada, f.miniatura) FROM fotos f WHERE f.ensaio_id = e.id ORDER BY f.id LIMIT 1)"
+           " FROM ensaios e LEFT JOIN clientes c ON c.id = e.cliente_id ORDER BY e.atualizado_em DESC, e.id DESC",
+           0, 22)},
+      {"fotos", sql("SELECT * FROM fotos WHERE ensaio_id = ? ORDER BY id", grande, 15)},
+  };
+
+  bench::Rodadas t;
+  const pid_t pidBackend = backend.pid();
+  for (const auto& [nome, caminho] : endpoints) {
+    t.adicionar(nome, [&] { return bench::cpuDoProcesso(pidBackend); }, [&, caminho] { buscar(cliente, caminho); });
+    t.adicionar(nome + "_transporte", [&] { return piso.cpu(); }, [&, caminho] { buscar(clientePiso, caminho); });
+    t.adicionar(nome + "_sql", bench::cpuDestaThread, leituras.at(nome));
+  }
+  t.executar(3, kMedicoes);
+  double razaoLista = 0;
+  std::string linhasListas;
+  for (const auto& [nome, caminho] : endpoints) {
+    const auto e = t[nome], transporte = t[nome + "_transporte"], leitura = t[nome + "_sql"];
+    const auto r = t.razao(nome, {nome + "_transporte", nome + "_sql"});
+    char linha[300];
+    std::snprintf(linha, sizeof linha,
+                  "  GET %-18s %6.2f / %6.2f ms  transporte %5.2f / %5.2f  SQL %5.2f / %5.2f  razão %.2f / %.2f\n",
+                  caminho.c_str(), e.ms, e.cpuMs, transporte.ms, transporte.cpuMs, leitura.ms, leitura.cpuMs, r.ms, r.cpuMs);
+    linhasListas += linha;
+    razaoLista = std::max(razaoLista, r.cpuMs);
+  }
 
   const double fotosS = static_cast<double>(nJpeg) / tJpeg;
   const double refS = static_cast<double>(contar(jpegs, ".jpg")) / tRef;
-  const double razaoLista = std::max(lista / (saude + sqlLista), fotos / (saude + sqlFotos));
   std::printf("importação: %zu JPEGs em %.1f s (%.2f fotos/s); %zu DNGs em %.1f s (%.2f fotos/s)\n", nJpeg, tJpeg,
               fotosS, nDng, tDng, static_cast<double>(nDng) / tDng);
   std::printf("referência vipsthumbnail (1600 px + 480 px, 2 processos): %.1f s (%.2f fotos/s)\n", tRef, refS);
-  std::printf("GET /health %.2f ms; GET /ensaios/ %.2f ms (SQL %.2f ms); GET /fotos/ensaio (2.000 fotos) %.2f ms (SQL %.2f ms)\n",
-              saude, lista, sqlLista, fotos, sqlFotos);
+  std::printf("listas (ensaio de %d fotos), medianas de %d rodadas intercaladas; relógio / CPU de quem trabalhou;\n"
+              "  piso = o mesmo corpo num servidor cpp-httplib puro + a mesma leitura SQL\n%s",
+              kFotosNaLista, kMedicoes, linhasListas.c_str());
   std::printf("fotos_s=%.2f razao_ref=%.2f razao_lista=%.2f\n", fotosS, fotosS / refS, razaoLista);
   return 0;
 }

@@ -1,9 +1,9 @@
 // Times what the finance screen asks for with a year of data (5,000 entries): the month's entries, its
-// summary and the twelve-month report, each against its floor measured in the same rounds: a GET /health
-// round trip (the transport) plus the very same SQL run directly on the database (the storage). Rounds
-// interleave every measurement, so a busy machine slows floors and endpoints alike.
-// Last line: mes_ms=M relatorio_ms=M razao_piso=R (medians; mes = entries + summary, as the screen loads them;
-// razao_piso = the worst endpoint / floor ratio).
+// summary and the twelve-month report, each against its floor measured in the same interleaved rounds: the
+// same bytes from a bare cpp-httplib server (the transport) plus the very same SQL run directly on the
+// database (the storage); see piso_lista.hpp.
+// Last line: mes_ms=M relatorio_ms=M razao_piso=R (medians by the clock; mes = entries + summary, as the screen
+// loads them; razao_piso = the worst endpoint / floor ratio of CPU time, which holds on a loaded machine).
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -17,6 +17,7 @@
 #include "comum/relogio.hpp"
 #include "financeiro/lancamentos_repositorio.hpp"
 #include "financeiro/resumo_financeiro.hpp"
+#include "piso_lista.hpp"
 #include "processo_teste.hpp"
 
 using namespace teste;
@@ -67,25 +68,6 @@ void povoar(const std::filesystem::path& arquivo, int ano, int mes) {
   });
 }
 
-double mediana(std::vector<double> tempos) {
-  std::sort(tempos.begin(), tempos.end());
-  return tempos[tempos.size() / 2];
-}
-
-class Cronometro {
- public:
-  void medir(const std::string& nome, const std::function<void()>& operacao, bool guardar) {
-    const auto inicio = std::chrono::steady_clock::now();
-    operacao();
-    const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - inicio).count();
-    if (guardar) tempos_[nome].push_back(ms);
-  }
-  double operator[](const std::string& nome) const { return mediana(tempos_.at(nome)); }
-
- private:
-  std::map<std::string, std::vector<double>> tempos_;
-};
-
 int medirFinanceiro() {
   PlataformaSimulada plataforma;
   plataforma.conta("bench@estudix.test", "senha-do-bench", 1, "Bench");
@@ -109,45 +91,56 @@ int medirFinanceiro() {
   cliente.set_tcp_nodelay(true);
   const httplib::Headers autorizacao{{"Authorization", "Bearer " + token}, {"Accept-Encoding", "identity"}};
   const std::string consulta = "?ano=" + std::to_string(ano) + "&mes=" + std::to_string(mes);
-  auto pedir = [&](const std::string& caminho) {
-    return [&, caminho] {
-      auto r = cliente.Get(caminho, autorizacao);
-      if (!r || r->status != 200) throw std::runtime_error("falhou: " + caminho);
-    };
+  const auto buscar = [&](httplib::Client& de, const std::string& caminho) {
+    auto r = de.Get(caminho, autorizacao);
+    if (!r || r->status != 200) throw std::runtime_error("falhou: " + caminho);
+    return std::move(r->body);
   };
+
+  // The transport floor answers each endpoint's own bytes, asked the same way.
+  bench::ServidorPiso piso;
+  httplib::Client clientePiso("127.0.0.1", piso.porta());
+  clientePiso.set_keep_alive(true);
+  clientePiso.set_tcp_nodelay(true);
+  const std::vector<std::pair<std::string, std::string>> endpoints = {
+      {"lista", "/financeiro/" + consulta}, {"resumo", "/financeiro/resumo" + consulta}, {"relatorio", "/financeiro/relatorio"}};
+  for (const auto& [nome, caminho] : endpoints) piso.responder(caminho.substr(0, caminho.find('?')), buscar(cliente, caminho));
+
   estudix::banco::Conexao bd(arquivo);
   const std::string inicio = estudix::primeiroDiaDoMes(ano, mes), fim = estudix::primeiroDiaDoMes(ano, mes + 1);
   std::size_t doMes = 0;
+  const std::map<std::string, std::function<void()>> sql = {
+      {"lista", [&] { doMes = fin::lancamentosDoPeriodo(bd, inicio, fim).size(); }},
+      {"resumo", [&] { fin::resumoDoMes(bd, ano, mes); }},
+      {"relatorio", [&] { fin::relatorioDozeMeses(bd); }},
+  };
 
-  Cronometro t;
-  for (int rodada = 0; rodada < kAquecimento + kRodadas; ++rodada) {
-    const bool guardar = rodada >= kAquecimento;
-    t.medir("health", pedir("/health"), guardar);
-    t.medir("lista", pedir("/financeiro/" + consulta), guardar);
-    t.medir("resumo", pedir("/financeiro/resumo" + consulta), guardar);
-    t.medir("relatorio", pedir("/financeiro/relatorio"), guardar);
-    t.medir("sql_lista", [&] { doMes = fin::lancamentosDoPeriodo(bd, inicio, fim).size(); }, guardar);
-    t.medir("sql_resumo", [&] { fin::resumoDoMes(bd, ano, mes); }, guardar);
-    t.medir("sql_relatorio", [&] { fin::relatorioDozeMeses(bd); }, guardar);
+  bench::Rodadas t;
+  const pid_t pidBackend = backend.pid();
+  for (const auto& [nome, caminho] : endpoints) {
+    t.adicionar(nome, [&] { return bench::cpuDoProcesso(pidBackend); }, [&, caminho] { buscar(cliente, caminho); });
+    t.adicionar(nome + "_transporte", [&] { return piso.cpu(); }, [&, caminho] { buscar(clientePiso, caminho); });
+    t.adicionar(nome + "_sql", bench::cpuDestaThread, sql.at(nome));
   }
+  t.executar(kAquecimento, kRodadas);
 
-  const double mesMs = t["lista"] + t["resumo"];
-  const double razaoLista = t["lista"] / (t["health"] + t["sql_lista"]);
-  const double razaoResumo = t["resumo"] / (t["health"] + t["sql_resumo"]);
-  const double razaoRelatorio = t["relatorio"] / (t["health"] + t["sql_relatorio"]);
-  std::printf("financeiro: %d lançamentos em 12 meses (%zu no mês), mediana de %d rodadas após %d de aquecimento\n",
+  std::printf("financeiro: %d lançamentos em 12 meses (%zu no mês), mediana de %d rodadas intercaladas após %d de aquecimento\n",
               kLancamentos, doMes, kRodadas, kAquecimento);
-  std::printf("  GET /health                 %6.2f ms\n", t["health"]);
-  std::printf("  GET /financeiro/ (mês)      %6.2f ms  SQL direto %6.2f ms  razão %.2f\n", t["lista"], t["sql_lista"],
-              razaoLista);
-  std::printf("  GET /financeiro/resumo      %6.2f ms  SQL direto %6.2f ms  razão %.2f\n", t["resumo"], t["sql_resumo"],
-              razaoResumo);
-  std::printf("  GET /financeiro/relatorio   %6.2f ms  SQL direto %6.2f ms  razão %.2f\n", t["relatorio"],
-              t["sql_relatorio"], razaoRelatorio);
-  const double razao = std::max({razaoLista, razaoResumo, razaoRelatorio});
-  const bool dentro = t["lista"] < 50 && t["resumo"] < 50 && t["relatorio"] < 50 && razao <= 2.0;
-  std::printf("  metas (cada um < 50 ms, razão ≤ 2): %s\n", dentro ? "atendidas" : "NÃO atendidas");
-  std::printf("mes_ms=%.2f relatorio_ms=%.2f razao_piso=%.2f\n", mesMs, t["relatorio"], razao);
+  std::printf("  (relógio / CPU de quem trabalhou; piso = o mesmo corpo num servidor cpp-httplib puro + o mesmo SQL)\n");
+  double razao = 0;
+  bool abaixoDe50 = true;
+  for (const auto& [nome, caminho] : endpoints) {
+    const auto e = t[nome], transporte = t[nome + "_transporte"], leitura = t[nome + "_sql"];
+    const auto r = t.razao(nome, {nome + "_transporte", nome + "_sql"});
+    std::printf("  GET %-28s %6.2f / %6.2f ms  transporte %5.2f / %5.2f  SQL %5.2f / %5.2f  razão %.2f / %.2f\n",
+                caminho.substr(0, caminho.find('?')).c_str(), e.ms, e.cpuMs, transporte.ms, transporte.cpuMs, leitura.ms,
+                leitura.cpuMs, r.ms, r.cpuMs);
+    razao = std::max(razao, r.cpuMs);
+    abaixoDe50 = abaixoDe50 && e.ms < 50;
+  }
+  const bool dentro = abaixoDe50 && razao <= 2.0;
+  std::printf("  metas (cada um < 50 ms, razão de CPU ≤ 2): %s\n", dentro ? "atendidas" : "NÃO atendidas");
+  std::printf("mes_ms=%.2f relatorio_ms=%.2f razao_piso=%.2f\n", t["lista"].ms + t["resumo"].ms, t["relatorio"].ms, razao);
   return dentro ? 0 : 2;
 }
 

@@ -4,13 +4,22 @@
 #include <system_error>
 
 #include "comum/banco.hpp"
+#include "comum/escritor_json.hpp"
 
 namespace estudix::http {
 
-void responderJson(httplib::Response& resposta, const Json& corpo, int status) {
+void responderTextoJson(httplib::Response& resposta, std::string corpo, int status) {
   resposta.status = status;
+  // Moved in, where set_content would copy it: a list's text is the largest block a reply allocates.
+  resposta.body = std::move(corpo);
+  const auto tipos = resposta.headers.equal_range("Content-Type");
+  resposta.headers.erase(tipos.first, tipos.second);
+  resposta.set_header("Content-Type", "application/json");
+}
+
+void responderJson(httplib::Response& resposta, const Json& corpo, int status) {
   // Invalid UTF-8 in stored text is replaced rather than failing the whole reply.
-  resposta.set_content(corpo.dump(-1, ' ', false, Json::error_handler_t::replace), "application/json");
+  responderTextoJson(resposta, corpo.dump(-1, ' ', false, Json::error_handler_t::replace), status);
 }
 
 void responderErro(httplib::Response& resposta, int status, std::string_view detail, std::string_view codigo) {

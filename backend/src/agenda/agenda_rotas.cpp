@@ -38,15 +38,23 @@ std::pair<DataHoraLocal, DataHoraLocal> intervalo(const std::string& de, const s
   return {inicio, fim};
 }
 
-Json lista(const std::vector<Agendamento>& agendamentos) {
-  Json corpo = Json::array();
-  for (const Agendamento& agendamento : agendamentos) corpo.push_back(agenda::paraJson(agendamento));
-  return corpo;
+void responderLista(httplib::Response& res, const std::vector<Agendamento>& agendamentos) {
+  http::EscritorJson json;
+  json.abrirLista();
+  for (const Agendamento& agendamento : agendamentos) agenda::escreverJson(json, agendamento);
+  json.fecharLista();
+  http::responderJson(res, std::move(json));
+}
+
+void responderAgendamento(httplib::Response& res, const Agendamento& agendamento, int status = 200) {
+  http::EscritorJson json;
+  agenda::escreverJson(json, agendamento);
+  http::responderJson(res, std::move(json), status);
 }
 
 void listar(const Contexto& ctx, const httplib::Request& req, httplib::Response& res) {
   const auto [de, ate] = intervalo(req.get_param_value("de"), req.get_param_value("ate"));
-  http::responderJson(res, lista(ctx.estudio.ler([&](banco::Conexao& c) { return agenda::listarAgendamentos(c, de, ate); })));
+  responderLista(res, ctx.estudio.ler([&](banco::Conexao& c) { return agenda::listarAgendamentos(c, de, ate); }));
 }
 
 void resumo(const Contexto& ctx, const httplib::Request& req, httplib::Response& res) {
@@ -72,8 +80,7 @@ void conflitos(const Contexto& ctx, const httplib::Request& req, httplib::Respon
       http::campoInvalido("ignorar", "deve ser um id.");
     ignorar = std::stoll(texto);
   }
-  http::responderJson(
-      res, lista(ctx.estudio.ler([&](banco::Conexao& c) { return agenda::conflitos(c, inicio, fim, ignorar); })));
+  responderLista(res, ctx.estudio.ler([&](banco::Conexao& c) { return agenda::conflitos(c, inicio, fim, ignorar); }));
 }
 
 void criar(const Contexto& ctx, const httplib::Request& req, httplib::Response& res) {
@@ -82,7 +89,7 @@ void criar(const Contexto& ctx, const httplib::Request& req, httplib::Response& 
     agenda::exigirClienteEEndereco(c, novo);
     return agendamentoExistente(c, agenda::inserirAgendamento(c, novo));
   });
-  http::responderJson(res, agenda::paraJson(criado), 201);
+  responderAgendamento(res, criado, 201);
 }
 
 void atualizar(const Contexto& ctx, const httplib::Request& req, httplib::Response& res) {
@@ -95,7 +102,7 @@ void atualizar(const Contexto& ctx, const httplib::Request& req, httplib::Respon
     agenda::atualizarAgendamento(c, agendamento);
     return agendamentoExistente(c, id);
   });
-  http::responderJson(res, agenda::paraJson(atualizado));
+  responderAgendamento(res, atualizado);
 }
 
 void realizar(const Contexto& ctx, const httplib::Request& req, httplib::Response& res) {
@@ -103,7 +110,7 @@ void realizar(const Contexto& ctx, const httplib::Request& req, httplib::Respons
   const Json corpo = http::lerObjetoJson(req);
   const bool criarEnsaio = http::presente(corpo, "criar_ensaio") && http::booleano(corpo, "criar_ensaio");
   const Agendamento feito = ctx.estudio.transacao([&](banco::Conexao& c) { return agenda::realizar(c, id, criarEnsaio); });
-  http::responderJson(res, agenda::paraJson(feito));
+  responderAgendamento(res, feito);
 }
 
 void excluir(const Contexto& ctx, const httplib::Request& req, httplib::Response& res) {

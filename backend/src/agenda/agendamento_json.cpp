@@ -36,8 +36,6 @@ std::string dataHora(const Json& corpo, std::string_view campo) {
   return exigirDataHoraLocal(item->get<std::string>(), campo).texto();
 }
 
-Json ouNulo(const auto& valor) { return valor ? Json(*valor) : Json(nullptr); }
-
 void validarIntervalo(const Agendamento& agendamento) {
   exigirIntervaloNoMesmoDia(*lerDataHoraLocal(agendamento.inicio), *lerDataHoraLocal(agendamento.fim));
 }
@@ -81,24 +79,30 @@ void aplicarAlteracao(Agendamento& agendamento, const Json& corpo) {
   if (presente(corpo, "observacoes")) agendamento.observacoes = http::textoOpcional(corpo, "observacoes", 5000);
 }
 
-Json paraJson(const Agendamento& a) {
-  return Json{
-      {"id", a.id},
-      {"tipo", a.tipo},
-      {"titulo", a.titulo},
-      {"inicio", a.inicio},
-      {"fim", a.fim},
-      {"cliente_id", ouNulo(a.clienteId)},
-      {"cliente_nome", ouNulo(a.clienteNome)},
-      {"endereco_id", ouNulo(a.enderecoId)},
-      {"local_texto", ouNulo(a.localTexto)},
-      {"local", ouNulo(a.local)},
-      {"status", a.status},
-      {"observacoes", ouNulo(a.observacoes)},
-      {"orcamento_id", ouNulo(a.orcamentoId)},
-      {"ensaio_id", ouNulo(a.ensaioId)},
-      {"criado_em", a.criadoEm},
-  };
+void escreverJson(http::EscritorJson& json, const Agendamento& a) {
+  json.abrirObjeto();
+  json.chave("id").inteiro(a.id);
+  json.chave("tipo").texto(a.tipo);
+  json.chave("titulo").texto(a.titulo);
+  json.chave("inicio").texto(a.inicio);
+  json.chave("fim").texto(a.fim);
+  json.chave("cliente_id").inteiroOuNulo(a.clienteId);
+  json.chave("cliente_nome").textoOuNulo(a.clienteNome);
+  json.chave("endereco_id").inteiroOuNulo(a.enderecoId);
+  json.chave("local_texto").textoOuNulo(a.localTexto);
+  json.chave("local").textoOuNulo(a.local);
+  json.chave("status").texto(a.status);
+  json.chave("observacoes").textoOuNulo(a.observacoes);
+  json.chave("orcamento_id").inteiroOuNulo(a.orcamentoId);
+  json.chave("ensaio_id").inteiroOuNulo(a.ensaioId);
+  json.chave("criado_em").texto(a.criadoEm);
+  json.fecharObjeto();
+}
+
+Json paraJson(const Agendamento& agendamento) {
+  http::EscritorJson json;
+  escreverJson(json, agendamento);
+  return Json::parse(std::move(json).resultado());
 }
 
 }  // namespace estudix::agenda

@@ -30,10 +30,18 @@ std::string Sessoes::abrir(std::int64_t contaId, ModoLogin modo) {
 std::optional<SessaoAtiva> Sessoes::resolver(const std::string& token) {
   auto hash = seguranca::hashToken(token);
   return banco_.ler([&](banco::Conexao& c) -> std::optional<SessaoAtiva> {
-    auto consulta = c.preparar("SELECT conta_id, modo FROM sessoes WHERE token_hash = ? AND expira_em > ?");
-    consulta.com(hash, segundosDesdeEpoca());
-    if (!consulta.proximaLinha()) return std::nullopt;
-    return SessaoAtiva{consulta.inteiro(0), consulta.texto(1) == "online" ? ModoLogin::Online : ModoLogin::Offline};
+    if (!consulta_) consulta_.emplace(c.preparar("SELECT conta_id, modo FROM sessoes WHERE token_hash = ? AND expira_em > ?"));
+    banco::Comando& consulta = consulta_->reiniciar().com(hash, segundosDesdeEpoca());
+    std::optional<SessaoAtiva> sessao;
+    try {
+      if (consulta.proximaLinha())
+        sessao = SessaoAtiva{consulta.inteiro(0), consulta.texto(1) == "online" ? ModoLogin::Online : ModoLogin::Offline};
+    } catch (...) {
+      consulta.reiniciar();
+      throw;
+    }
+    consulta.reiniciar();
+    return sessao;
   });
 }
 

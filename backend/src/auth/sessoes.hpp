@@ -27,6 +27,9 @@ class Sessoes {
 
  private:
   banco::Banco& banco_;
+  // The lookup every request makes, prepared once: parsing its SQL again each time cost more than running it.
+  // Used only under the database's lock (inside `ler`) and reset after each use, so it never keeps a read open.
+  std::optional<banco::Comando> consulta_;
 };
 
 }  // namespace estudix::backend

@@ -133,7 +133,7 @@ void aplicarAlteracao(Endereco& endereco, const Json& corpo) {
 
 namespace {
 
-void escrever(TextoJson& json, const Endereco& endereco) {
+void escrever(http::EscritorJson& json, const Endereco& endereco) {
   json.abrirObjeto();
   json.chave("id").inteiro(endereco.id);
   json.chave("rotulo").textoOuNulo(endereco.rotulo);
@@ -148,7 +148,7 @@ void escrever(TextoJson& json, const Endereco& endereco) {
   json.fecharObjeto();
 }
 
-void escreverPf(TextoJson& json, const std::optional<DadosPf>& pf) {
+void escreverPf(http::EscritorJson& json, const std::optional<DadosPf>& pf) {
   if (!pf) return json.nulo();
   json.abrirObjeto();
   json.chave("cpf").texto(pf->cpf);
@@ -157,7 +157,7 @@ void escreverPf(TextoJson& json, const std::optional<DadosPf>& pf) {
   json.fecharObjeto();
 }
 
-void escreverPj(TextoJson& json, const std::optional<DadosPj>& pj) {
+void escreverPj(http::EscritorJson& json, const std::optional<DadosPj>& pj) {
   if (!pj) return json.nulo();
   json.abrirObjeto();
   json.chave("cnpj").texto(pj->cnpj);
@@ -169,7 +169,7 @@ void escreverPj(TextoJson& json, const std::optional<DadosPj>& pj) {
 
 }  // namespace
 
-void escreverJson(TextoJson& json, const Cliente& cliente) {
+void escreverJson(http::EscritorJson& json, const Cliente& cliente) {
   json.abrirObjeto();
   json.chave("id").inteiro(cliente.id);
   json.chave("tipo").texto(cliente.tipo);
@@ -189,15 +189,15 @@ void escreverJson(TextoJson& json, const Cliente& cliente) {
 }
 
 std::string textoJson(const Endereco& endereco) {
-  TextoJson json;
+  http::EscritorJson json;
   escrever(json, endereco);
-  return std::move(json.resultado());
+  return std::move(json).resultado();
 }
 
 std::string textoJson(const Cliente& cliente) {
-  TextoJson json;
+  http::EscritorJson json;
   escreverJson(json, cliente);
-  return std::move(json.resultado());
+  return std::move(json).resultado();
 }
 
 }  // namespace estudix::clientes

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "clientes/cliente.hpp"
-#include "clientes/texto_json.hpp"
+#include "comum/escritor_json.hpp"
 #include "comum/http_json.hpp"
 
 namespace estudix::clientes {
@@ -25,6 +25,6 @@ void aplicarAlteracao(Endereco& endereco, const http::Json& corpo);
 std::string textoJson(const Endereco& endereco);
 std::string textoJson(const Cliente& cliente);
 // For lists written as they are read (see percorrerClientes).
-void escreverJson(TextoJson& json, const Cliente& cliente);
+void escreverJson(http::EscritorJson& json, const Cliente& cliente);
 
 }  // namespace estudix::clientes

@@ -45,13 +45,13 @@ clientes::FiltroClientes filtroDa(const httplib::Request& requisicao) {
 
 void listar(const Contexto& ctx, const httplib::Request& req, httplib::Response& res) {
   const auto filtro = filtroDa(req);
-  clientes::TextoJson json;
+  http::EscritorJson json;
   json.abrirLista();
   ctx.estudio.ler([&](banco::Conexao& c) {
     clientes::percorrerClientes(c, filtro, [&](const Cliente& cliente) { clientes::escreverJson(json, cliente); });
   });
   json.fecharLista();
-  responderTexto(res, std::move(json.resultado()));
+  http::responderJson(res, std::move(json));
 }
 
 void obter(const Contexto& ctx, const httplib::Request& req, httplib::Response& res) {

@@ -36,12 +36,6 @@ std::string textoDeUm(const Json& corpo, std::string_view campo, std::span<const
   return *texto;
 }
 
-Json talvez(const std::optional<std::string>& valor) { return valor ? Json(*valor) : Json(nullptr); }
-Json talvez(const std::optional<std::int64_t>& valor) { return valor ? Json(*valor) : Json(nullptr); }
-Json reaisOuNulo(const std::optional<std::int64_t>& centavos) {
-  return centavos ? Json(reaisDeCentavos(*centavos)) : Json(nullptr);
-}
-
 void verificarCapa(banco::Conexao& conexao, const Ensaio& ensaio, std::int64_t fotoId) {
   auto comando = conexao.preparar("SELECT 1 FROM fotos WHERE id = ? AND ensaio_id = ?");
   comando.com(fotoId, ensaio.id);
@@ -108,30 +102,42 @@ void aplicarAlteracao(banco::Conexao& conexao, Ensaio& ensaio, const Json& corpo
   ensaio.venda = std::move(venda);
 }
 
-Json paraJson(const Ensaio& e) {
-  return Json{
-      {"id", e.id},
-      {"titulo", e.titulo},
-      {"categoria", e.categoria},
-      {"status", e.status},
-      {"modo_venda", e.venda.modo},
-      {"fotos_incluidas", talvez(e.venda.fotosIncluidas)},
-      {"preco_pacote", reaisOuNulo(e.venda.precoPacoteCentavos)},
-      {"preco_foto_extra", reaisOuNulo(e.venda.precoFotoExtraCentavos)},
-      {"pacote_id", talvez(e.pacoteId)},
-      {"cliente_id", talvez(e.clienteId)},
-      {"cliente_nome", talvez(e.clienteNome)},
-      {"data_sessao", talvez(e.dataSessao)},
-      {"local", talvez(e.local)},
-      {"descricao", talvez(e.descricao)},
-      {"total_fotos", e.totalFotos},
-      {"capa", talvez(e.capa)},
-      {"capa_foto_id", talvez(e.capaFotoId)},
-      {"agendamento_id", talvez(e.agendamentoId)},
-      {"orcamento_id", talvez(e.orcamentoId)},
-      {"criado_em", e.criadoEm},
-      {"atualizado_em", e.atualizadoEm},
+void escreverJson(http::EscritorJson& json, const Ensaio& e) {
+  const auto reais = [&](const std::optional<std::int64_t>& centavos) {
+    if (centavos) json.numero(reaisDeCentavos(*centavos));
+    else json.nulo();
   };
+  json.abrirObjeto();
+  json.chave("id").inteiro(e.id);
+  json.chave("titulo").texto(e.titulo);
+  json.chave("categoria").texto(e.categoria);
+  json.chave("status").texto(e.status);
+  json.chave("modo_venda").texto(e.venda.modo);
+  json.chave("fotos_incluidas").inteiroOuNulo(e.venda.fotosIncluidas);
+  json.chave("preco_pacote");
+  reais(e.venda.precoPacoteCentavos);
+  json.chave("preco_foto_extra");
+  reais(e.venda.precoFotoExtraCentavos);
+  json.chave("pacote_id").inteiroOuNulo(e.pacoteId);
+  json.chave("cliente_id").inteiroOuNulo(e.clienteId);
+  json.chave("cliente_nome").textoOuNulo(e.clienteNome);
+  json.chave("data_sessao").textoOuNulo(e.dataSessao);
+  json.chave("local").textoOuNulo(e.local);
+  json.chave("descricao").textoOuNulo(e.descricao);
+  json.chave("total_fotos").inteiro(e.totalFotos);
+  json.chave("capa").textoOuNulo(e.capa);
+  json.chave("capa_foto_id").inteiroOuNulo(e.capaFotoId);
+  json.chave("agendamento_id").inteiroOuNulo(e.agendamentoId);
+  json.chave("orcamento_id").inteiroOuNulo(e.orcamentoId);
+  json.chave("criado_em").texto(e.criadoEm);
+  json.chave("atualizado_em").texto(e.atualizadoEm);
+  json.fecharObjeto();
+}
+
+Json paraJson(const Ensaio& ensaio) {
+  http::EscritorJson json;
+  escreverJson(json, ensaio);
+  return Json::parse(std::move(json).resultado());
 }
 
 }  // namespace estudix::ensaios

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "comum/banco.hpp"
+#include "comum/escritor_json.hpp"
 #include "comum/http_json.hpp"
 #include "ensaios/ensaio.hpp"
 
@@ -17,6 +18,9 @@ NovoEnsaio lerNovoEnsaio(const http::Json& corpo);
 // stored ones.
 void aplicarAlteracao(banco::Conexao& conexao, Ensaio& ensaio, const http::Json& corpo);
 
+// The session as every reply shows it: the list writes it straight into its text; replies built as a tree
+// (the start page) take the same fields through paraJson.
+void escreverJson(http::EscritorJson& json, const Ensaio& ensaio);
 http::Json paraJson(const Ensaio& ensaio);
 
 // An identifier field: a whole number or its digits as text (a select's value); absent or null → nullopt.

@@ -24,9 +24,11 @@ void listar(const Contexto& ctx, const httplib::Request&, httplib::Response& res
   fotos::varrerOrfaos(ctx.pastaConta, ctx.estudio);
   publicacao::varrerCopiasDeEntrega(ctx.contaId, ctx.pastaConta);
   const auto lista = ctx.estudio.ler([](banco::Conexao& c) { return ensaios::listarEnsaios(c); });
-  http::Json corpo = http::Json::array();
-  for (const auto& ensaio : lista) corpo.push_back(ensaios::paraJson(ensaio));
-  http::responderJson(res, corpo);
+  http::EscritorJson json;
+  json.abrirLista();
+  for (const auto& ensaio : lista) ensaios::escreverJson(json, ensaio);
+  json.fecharLista();
+  http::responderJson(res, std::move(json));
 }
 
 void resumo(const Contexto& ctx, const httplib::Request&, httplib::Response& res) {

@@ -68,7 +68,9 @@ std::string dataDoPagamento(const std::optional<std::string>& informada) {
 }
 
 void responderLancamento(httplib::Response& res, const Lancamento& lancamento, int status = 200) {
-  http::responderJson(res, financeiro::paraJson(lancamento, hojeIsoLocal()), status);
+  http::EscritorJson json;
+  financeiro::escreverJson(json, lancamento, hojeIsoLocal());
+  http::responderJson(res, std::move(json), status);
 }
 
 // Runs `mudanca` on the entry of the path (an online sale's refused) inside one transaction, stores the
@@ -87,13 +89,17 @@ void mudarLancamento(const Contexto& ctx, const httplib::Request& req, httplib::
 
 void listar(const Contexto& ctx, const httplib::Request& req, httplib::Response& res) {
   const auto mes = http::mesDaConsulta(req);
-  const auto lista = ctx.estudio.ler([&](banco::Conexao& c) {
-    return financeiro::lancamentosDoPeriodo(c, primeiroDiaDoMes(mes.ano, mes.mes), primeiroDiaDoMes(mes.ano, mes.mes + 1));
-  });
   const std::string hoje = hojeIsoLocal();
-  Json corpo = Json::array();
-  for (const Lancamento& lancamento : lista) corpo.push_back(financeiro::paraJson(lancamento, hoje));
-  http::responderJson(res, corpo);
+  http::EscritorJson json;
+  json.abrirLista();
+  ctx.estudio.ler([&](banco::Conexao& c) {
+    financeiro::percorrerLancamentosDoPeriodo(c, primeiroDiaDoMes(mes.ano, mes.mes), primeiroDiaDoMes(mes.ano, mes.mes + 1),
+                                              [&](const Lancamento& lancamento) {
+                                                financeiro::escreverJson(json, lancamento, hoje);
+                                              });
+  });
+  json.fecharLista();
+  http::responderJson(res, std::move(json));
 }
 
 void resumo(const Contexto& ctx, const httplib::Request& req, httplib::Response& res) {

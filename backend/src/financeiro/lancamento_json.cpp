@@ -18,11 +18,6 @@ constexpr std::array<std::string_view, 5> kFormasPagamento{"pix", "dinheiro", "c
 // Far above any real amount; keeps every sum of the book well inside 64 bits.
 constexpr std::int64_t kMaiorValorCentavos = 100'000'000'000;
 
-template <class T>
-Json ouNulo(const std::optional<T>& valor) {
-  return valor ? Json(*valor) : Json(nullptr);
-}
-
 std::string lerTipo(const Json& corpo) {
   const auto tipo = http::textoOpcional(corpo, "tipo", 10);
   if (!tipo || (*tipo != "receber" && *tipo != "pagar"))
@@ -88,28 +83,28 @@ void aplicarAlteracao(Lancamento& l, const Json& corpo) {
   if (http::presente(corpo, "observacoes")) l.observacoes = http::textoOpcional(corpo, "observacoes", 2000);
 }
 
-Json paraJson(const Lancamento& l, std::string_view hoje) {
-  return Json{
-      {"id", l.id},
-      {"tipo", l.tipo},
-      {"descricao", l.descricao},
-      {"valor", reaisDeCentavos(l.valorCentavos)},
-      {"vencimento", l.vencimento},
-      {"categoria_id", ouNulo(l.categoriaId)},
-      {"categoria_nome", ouNulo(l.categoriaNome)},
-      {"cliente_id", ouNulo(l.clienteId)},
-      {"cliente_nome", ouNulo(l.clienteNome)},
-      {"observacoes", ouNulo(l.observacoes)},
-      {"status", l.status},
-      {"status_efetivo", statusEfetivo(l, hoje)},
-      {"pago_em", ouNulo(l.pagoEm)},
-      {"forma_pagamento", ouNulo(l.formaPagamento)},
-      {"parcela_numero", ouNulo(l.parcelaNumero)},
-      {"parcela_total", ouNulo(l.parcelaTotal)},
-      {"contrato_id", ouNulo(l.contratoId)},
-      {"origem", ouNulo(l.origem)},
-      {"restante_de", ouNulo(l.restanteDe)},
-  };
+void escreverJson(http::EscritorJson& json, const Lancamento& l, std::string_view hoje) {
+  json.abrirObjeto();
+  json.chave("id").inteiro(l.id);
+  json.chave("tipo").texto(l.tipo);
+  json.chave("descricao").texto(l.descricao);
+  json.chave("valor").numero(reaisDeCentavos(l.valorCentavos));
+  json.chave("vencimento").texto(l.vencimento);
+  json.chave("categoria_id").inteiroOuNulo(l.categoriaId);
+  json.chave("categoria_nome").textoOuNulo(l.categoriaNome);
+  json.chave("cliente_id").inteiroOuNulo(l.clienteId);
+  json.chave("cliente_nome").textoOuNulo(l.clienteNome);
+  json.chave("observacoes").textoOuNulo(l.observacoes);
+  json.chave("status").texto(l.status);
+  json.chave("status_efetivo").texto(statusEfetivo(l, hoje));
+  json.chave("pago_em").textoOuNulo(l.pagoEm);
+  json.chave("forma_pagamento").textoOuNulo(l.formaPagamento);
+  json.chave("parcela_numero").inteiroOuNulo(l.parcelaNumero);
+  json.chave("parcela_total").inteiroOuNulo(l.parcelaTotal);
+  json.chave("contrato_id").inteiroOuNulo(l.contratoId);
+  json.chave("origem").textoOuNulo(l.origem);
+  json.chave("restante_de").inteiroOuNulo(l.restanteDe);
+  json.fecharObjeto();
 }
 
 Json paraJson(const Categoria& categoria) {

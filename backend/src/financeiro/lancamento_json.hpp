@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "comum/escritor_json.hpp"
 #include "comum/http_json.hpp"
 #include "financeiro/categorias.hpp"
 #include "financeiro/lancamento.hpp"
@@ -30,7 +31,8 @@ std::string lerFormaPagamento(const http::Json& corpo, std::string_view campo);
 // A positive amount of at most a billion reais, in cents, or 422 with the dialog's own message.
 std::int64_t lerValor(const http::Json& corpo);
 
-http::Json paraJson(const Lancamento& lancamento, std::string_view hoje);
+// An entry as the list and every reply about one entry show it; `hoje` (YYYY-MM-DD) tells overdue ones.
+void escreverJson(http::EscritorJson& json, const Lancamento& lancamento, std::string_view hoje);
 http::Json paraJson(const Categoria& categoria);
 http::Json paraJson(const ResumoMes& resumo);
 // The chart's months: `mes` (YYYY-MM), `receita`, `despesa` in reais.

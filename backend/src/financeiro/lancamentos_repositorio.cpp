@@ -54,7 +54,8 @@ std::optional<Lancamento> primeiro(banco::Comando& comando) {
 
 }  // namespace
 
-std::vector<Lancamento> lancamentosDoPeriodo(banco::Conexao& conexao, std::string_view inicio, std::string_view fim) {
+void percorrerLancamentosDoPeriodo(banco::Conexao& conexao, std::string_view inicio, std::string_view fim,
+                                   const std::function<void(Lancamento&&)>& cadaUm) {
   // Two index ranges, each row once: due in the period, and paid in it but due elsewhere.
   auto comando = conexao.preparar(std::string(kSelecao) +
                                   "WHERE l.vencimento >= ?1 AND l.vencimento < ?2"
@@ -63,8 +64,12 @@ std::vector<Lancamento> lancamentosDoPeriodo(banco::Conexao& conexao, std::strin
                                   " AND NOT (l.vencimento >= ?1 AND l.vencimento < ?2)"
                                   " ORDER BY 5, 1");
   comando.com(inicio, fim);
+  while (comando.proximaLinha()) cadaUm(lerLancamento(comando));
+}
+
+std::vector<Lancamento> lancamentosDoPeriodo(banco::Conexao& conexao, std::string_view inicio, std::string_view fim) {
   std::vector<Lancamento> lista;
-  while (comando.proximaLinha()) lista.push_back(lerLancamento(comando));
+  percorrerLancamentosDoPeriodo(conexao, inicio, fim, [&](Lancamento&& l) { lista.push_back(std::move(l)); });
   return lista;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // Storage of the entries in the studio database; each function runs in the caller's transaction (or read).
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string_view>
 #include <vector>
@@ -13,6 +14,9 @@ namespace estudix::financeiro {
 // The entries of a period [inicio, fim) (ISO dates): those due in it and those paid in it (what makes its cash),
 // by due date, with their category's and client's names.
 std::vector<Lancamento> lancamentosDoPeriodo(banco::Conexao& conexao, std::string_view inicio, std::string_view fim);
+// The same entries handed to `cadaUm` one at a time as they are read, for a reply written as it goes.
+void percorrerLancamentosDoPeriodo(banco::Conexao& conexao, std::string_view inicio, std::string_view fim,
+                                   const std::function<void(Lancamento&&)>& cadaUm);
 std::optional<Lancamento> obterLancamento(banco::Conexao& conexao, std::int64_t id);
 std::optional<Lancamento> lancamentoDoPedido(banco::Conexao& conexao, std::string_view pedidoPlataforma);
 // The pending remainder left by a partial payment of `id`, if any (whatever its state).

@@ -1,8 +1,8 @@
 // /fotos: a session's photos (import, watermark, removal, bib numbers, export).
 #include <string>
 
-#include "clientes/texto_json.hpp"
 #include "comum/campos_json.hpp"
+#include "comum/escritor_json.hpp"
 #include "ensaios/ensaio_json.hpp"
 #include "ensaios/ensaios_repositorio.hpp"
 #include "fotos/armazem_previas.hpp"
@@ -78,7 +78,7 @@ void listarDoEnsaio(const Contexto& ctx, const httplib::Request& req, httplib::R
     return fotos::listarFotos(c, id);
   });
   // A session can hold thousands of photos: the text is written straight, without a JSON tree first.
-  clientes::TextoJson json;
+  http::EscritorJson json;
   json.abrirLista();
   for (const auto& foto : lista) {
     json.abrirObjeto();
@@ -89,15 +89,13 @@ void listarDoEnsaio(const Contexto& ctx, const httplib::Request& req, httplib::R
     json.chave("prova").textoOuNulo(foto.provaAtual());
     json.chave("status").texto(foto.status);
     json.chave("numero_identificacao").textoOuNulo(foto.numeroIdentificacao);
-    for (const auto& [nome, valor] : {std::pair{"largura", foto.largura}, std::pair{"altura", foto.altura}}) {
-      if (valor) json.chave(nome).inteiro(*valor);
-      else json.chave(nome).nulo();
-    }
+    json.chave("largura").inteiroOuNulo(foto.largura);
+    json.chave("altura").inteiroOuNulo(foto.altura);
     json.chave("criado_em").texto(foto.criadoEm);
     json.fecharObjeto();
   }
   json.fecharLista();
-  res.set_content(std::move(json.resultado()), "application/json");
+  http::responderJson(res, std::move(json));
 }
 
 void importar(const Contexto& ctx, const httplib::Request& req, httplib::Response& res) {

@@ -2,8 +2,10 @@
 
 #include <ctime>
 #include <map>
+#include <vector>
 
 #include "comum/data_iso.hpp"
+#include "comum/escritor_json.hpp"
 #include "comum/relogio.hpp"
 #include "financeiro/lancamentos_automaticos.hpp"
 
@@ -169,10 +171,32 @@ void marcarSincronizado(banco::Conexao& conexao, const std::string& quando) {
 
 namespace {
 
-Json registros(banco::Conexao& conexao, const std::string& onde, const auto&... valores) {
-  std::vector<Json> lista;
-  std::map<std::int64_t, std::size_t> posicao;
+struct ItemPedido {
+  std::int64_t fotoIdDesktop;
+  std::optional<std::int64_t> fotoId;
+  std::optional<std::string> numeroIdentificacao;
+  bool incluida;
+  std::int64_t preco;
+};
+
+// The orders matching `onde`, newest first, each with its items, written as they are read: the orders
+// screen lists every order ever synced (10,000 and more).
+void escreverRegistros(http::EscritorJson& json, banco::Conexao& conexao, const std::string& onde,
+                       const auto&... valores) {
   const std::string origem = std::string("(SELECT p.*, ") + kEnsaioDoPedido + " AS ensaio_ref FROM pedidos p) p";
+  // The items first, by order (only those of the orders listed: the table holds every order ever synced), so
+  // each order can be written whole as soon as its row is read.
+  std::map<std::int64_t, std::vector<ItemPedido>> itensDoPedido;
+  auto itens = conexao.preparar(
+      "SELECT i.pedido_id, i.foto_id_desktop, f.id, i.numero_identificacao, i.incluida, i.preco FROM itens_pedido i "
+      "LEFT JOIN fotos f ON f.id = " + kFotoDoItem + " WHERE i.pedido_id IN (SELECT p.id FROM " + origem +
+      " WHERE " + onde + ") ORDER BY i.pedido_id, i.posicao");
+  itens.com(valores...);
+  while (itens.proximaLinha()) {
+    itensDoPedido[itens.inteiro(0)].push_back(ItemPedido{
+        itens.inteiro(1), itens.nulo(2) ? std::nullopt : std::optional(itens.inteiro(2)), itens.textoOuNulo(3),
+        itens.inteiro(4) != 0, itens.inteiro(5)});
+  }
   auto consulta = conexao.preparar(
       "SELECT p.id, p.numero, p.comprador_nome, p.comprador_email, p.comprador_whatsapp, p.status, p.pago_em, "
       "p.subtotal, p.desconto, p.comissao, p.repasse, p.total, p.taxa_cliente, e.id, e.titulo, p.motivo_estorno "
@@ -180,57 +204,67 @@ Json registros(banco::Conexao& conexao, const std::string& onde, const auto&... 
       origem + " LEFT JOIN ensaios e ON e.id = p.ensaio_ref WHERE " + onde +
       " ORDER BY p.pago_em DESC, p.id DESC");
   consulta.com(valores...);
+  json.abrirLista();
   while (consulta.proximaLinha()) {
-    auto opcional = [&](int coluna) { return consulta.nulo(coluna) ? Json(nullptr) : Json(consulta.texto(coluna)); };
-    posicao[consulta.inteiro(0)] = lista.size();
-    lista.push_back(Json{{"id", consulta.inteiro(0)},
-                         {"numero", consulta.texto(1)},
-                         {"comprador_nome", consulta.texto(2)},
-                         {"comprador_email", consulta.texto(3)},
-                         {"comprador_whatsapp", opcional(4)},
-                         {"status", consulta.texto(5)},
-                         {"pago_em", opcional(6)},
-                         {"subtotal", consulta.inteiro(7)},
-                         {"desconto", consulta.inteiro(8)},
-                         {"comissao", consulta.inteiro(9)},
-                         {"repasse", consulta.inteiro(10)},
-                         {"total", consulta.inteiro(11)},
-                         {"taxa_cliente", consulta.inteiro(12) != 0},
-                         {"ensaio_id", consulta.nulo(13) ? Json(nullptr) : Json(consulta.inteiro(13))},
-                         {"ensaio_titulo", opcional(14)},
-                         {"motivo_estorno", opcional(15)},
-                         {"itens", Json::array()}});
+    const std::int64_t id = consulta.inteiro(0);
+    json.abrirObjeto();
+    json.chave("id").inteiro(id);
+    json.chave("numero").texto(consulta.texto(1));
+    json.chave("comprador_nome").texto(consulta.texto(2));
+    json.chave("comprador_email").texto(consulta.texto(3));
+    json.chave("comprador_whatsapp").textoOuNulo(consulta.textoOuNulo(4));
+    json.chave("status").texto(consulta.texto(5));
+    json.chave("pago_em").textoOuNulo(consulta.textoOuNulo(6));
+    json.chave("subtotal").inteiro(consulta.inteiro(7));
+    json.chave("desconto").inteiro(consulta.inteiro(8));
+    json.chave("comissao").inteiro(consulta.inteiro(9));
+    json.chave("repasse").inteiro(consulta.inteiro(10));
+    json.chave("total").inteiro(consulta.inteiro(11));
+    json.chave("taxa_cliente").booleano(consulta.inteiro(12) != 0);
+    json.chave("ensaio_id").inteiroOuNulo(consulta.nulo(13) ? std::nullopt : std::optional(consulta.inteiro(13)));
+    json.chave("ensaio_titulo").textoOuNulo(consulta.textoOuNulo(14));
+    json.chave("motivo_estorno").textoOuNulo(consulta.textoOuNulo(15));
+    json.chave("itens").abrirLista();
+    if (const auto doPedido = itensDoPedido.find(id); doPedido != itensDoPedido.end()) {
+      for (const ItemPedido& item : doPedido->second) {
+        json.abrirObjeto();
+        json.chave("foto_id_desktop").inteiro(item.fotoIdDesktop);
+        json.chave("foto_id").inteiroOuNulo(item.fotoId);
+        json.chave("numero_identificacao").textoOuNulo(item.numeroIdentificacao);
+        json.chave("incluida").booleano(item.incluida);
+        json.chave("preco").inteiro(item.preco);
+        json.fecharObjeto();
+      }
+    }
+    json.fecharLista();
+    json.fecharObjeto();
   }
-  if (lista.empty()) return Json::array();
-  // Only the items of the orders listed: the table holds every order ever synced.
-  auto itens = conexao.preparar(
-      "SELECT i.pedido_id, i.foto_id_desktop, f.id, i.numero_identificacao, i.incluida, i.preco FROM itens_pedido i "
-      "LEFT JOIN fotos f ON f.id = " + kFotoDoItem + " WHERE i.pedido_id IN (SELECT p.id FROM " + origem +
-      " WHERE " + onde + ") ORDER BY i.pedido_id, i.posicao");
-  itens.com(valores...);
-  while (itens.proximaLinha()) {
-    auto it = posicao.find(itens.inteiro(0));
-    if (it == posicao.end()) continue;
-    lista[it->second]["itens"].push_back(
-        Json{{"foto_id_desktop", itens.inteiro(1)},
-             {"foto_id", itens.nulo(2) ? Json(nullptr) : Json(itens.inteiro(2))},
-             {"numero_identificacao", itens.nulo(3) ? Json(nullptr) : Json(itens.texto(3))},
-             {"incluida", itens.inteiro(4) != 0},
-             {"preco", itens.inteiro(5)}});
-  }
-  return lista;
+  json.fecharLista();
+}
+
+// The same orders as a tree, for the replies that nest them in a larger document.
+Json registros(banco::Conexao& conexao, const std::string& onde, const auto&... valores) {
+  http::EscritorJson json;
+  escreverRegistros(json, conexao, onde, valores...);
+  return Json::parse(std::move(json).resultado());
 }
 
 }  // namespace
 
-Json listar(banco::Conexao& conexao, const Filtro& filtro) {
+void escreverLista(http::EscritorJson& json, banco::Conexao& conexao, const Filtro& filtro) {
   // Bounds on the local day as a range on `pago_em` (`YYYY-MM-DDTHH:MM:SS`): from the first day to the day after
   // the last, so the index reads only those days. A filter not given stays as its value being null, so every
   // value binds the same way; a filter written "null or compare" could not use the index.
   std::string onde = filtro.de ? "p.pago_em >= ?1" : "?1 IS NULL";
   onde += filtro.ate ? " AND p.pago_em < date(?2, '+1 day')" : " AND ?2 IS NULL";
   onde += filtro.ensaioId ? " AND " + kPedidosComFotoDoEnsaio + " AND p.ensaio_ref = ?3" : " AND ?3 IS NULL";
-  return registros(conexao, onde, filtro.de, filtro.ate, filtro.ensaioId);
+  escreverRegistros(json, conexao, onde, filtro.de, filtro.ate, filtro.ensaioId);
+}
+
+Json listar(banco::Conexao& conexao, const Filtro& filtro) {
+  http::EscritorJson json;
+  escreverLista(json, conexao, filtro);
+  return Json::parse(std::move(json).resultado());
 }
 
 namespace {

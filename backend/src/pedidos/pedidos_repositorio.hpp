@@ -6,6 +6,7 @@
 #include <string>
 
 #include "comum/banco.hpp"
+#include "comum/escritor_json.hpp"
 #include "comum/http_json.hpp"
 
 namespace estudix::pedidos {
@@ -29,6 +30,8 @@ struct Filtro {
 };
 
 http::Json listar(banco::Conexao& conexao, const Filtro& filtro);
+// The same list written straight into a reply's text (GET /pedidos/).
+void escreverLista(http::EscritorJson& json, banco::Conexao& conexao, const Filtro& filtro);
 http::Json resumoDoMes(banco::Conexao& conexao, int ano, int mes);
 // The month's latest paid orders, newest first, at most `limite`.
 http::Json recentesDoMes(banco::Conexao& conexao, int ano, int mes, int limite);

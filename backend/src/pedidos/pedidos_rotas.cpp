@@ -45,7 +45,9 @@ void registrarRotasPedidos(Rotas& rotas, Nucleo& nucleo) {
         throw ErroHttp(422, "ensaio_id inválido.", "campo_invalido");
       }
     }
-    http::responderJson(res, ctx.estudio.ler([&](banco::Conexao& c) { return pedidos::listar(c, filtro); }));
+    http::EscritorJson json;
+    ctx.estudio.ler([&](banco::Conexao& c) { pedidos::escreverLista(json, c, filtro); });
+    http::responderJson(res, std::move(json));
   });
   rotas.protegida(Metodo::Get, "/pedidos/resumo",
                   [](const Contexto& ctx, const httplib::Request& req, httplib::Response& res) {

@@ -32,6 +32,15 @@ std::optional<std::string> tokenBearer(const httplib::Request& requisicao) {
   return token;
 }
 
+// The session the guard resolved for the request this thread is serving, so the route does not look the same
+// token up a second time. The guard runs before every protected route and always overwrites it; the route
+// takes it only for the very same token, and clears it.
+struct SessaoDaGuarda {
+  std::string token;
+  std::optional<SessaoAtiva> sessao;
+};
+thread_local SessaoDaGuarda sessaoDaGuarda;
+
 }  // namespace
 
 std::int64_t idDoCaminho(const httplib::Request& requisicao, std::size_t grupo) {
@@ -56,7 +65,10 @@ void Rotas::publica(Metodo metodo, const std::string& caminho, Publica handler) 
 void Rotas::protegida(Metodo metodo, const std::string& caminho, Protegida handler) {
   registrar(metodo, caminho,
             [this, handler = std::move(handler)](const httplib::Request& req, httplib::Response& res) {
-              auto sessao = exigirSessao(req);
+              std::optional<SessaoAtiva> daGuarda = std::move(sessaoDaGuarda.sessao);
+              sessaoDaGuarda.sessao.reset();
+              const auto token = tokenBearer(req);
+              auto sessao = daGuarda && token && *token == sessaoDaGuarda.token ? *daGuarda : exigirSessao(req);
               handler(Contexto{sessao.contaId, sessao.modo, bancos_.daConta(sessao.contaId), bancos_.pastaDaConta(sessao.contaId)},
                       req, res);
             });
@@ -67,9 +79,11 @@ bool Rotas::ehPublica(const httplib::Request& requisicao) const {
 }
 
 SessaoAtiva Rotas::exigirSessao(const httplib::Request& requisicao) const {
+  sessaoDaGuarda.sessao.reset();
   auto token = tokenBearer(requisicao);
   auto sessao = token ? sessoes_.resolver(*token) : std::nullopt;
   if (!sessao) throw http::ErroHttp(401, "Sessão inválida ou expirada. Entre novamente.", "nao_autenticado");
+  sessaoDaGuarda = {*token, sessao};
   return *sessao;
 }
 
