@@ -2,6 +2,7 @@
 // result held in memory, so several statements can be open on one connection the way SQLite allows.
 #include <charconv>
 #include <pqxx/pqxx>
+#include <unordered_map>
 
 #include "banco/banco.hpp"
 
@@ -117,13 +118,34 @@ class ConexaoPostgresql final : public Conexao {
       perdida_ = true;  // the server is gone or confused: never lend this connection again
     }
   }
+  bool transacaoAberta() const override { return emTransacao_; }
   bool utilizavel() const override { return !perdida_ && conexao_->is_open(); }
 
-  pqxx::result executar(const std::string& sql, const std::vector<std::optional<std::string>>& parametros) {
+  // One statement of `preparar`: prepared on this connection the first time its text runs (the server parses
+  // and plans it once), then executed by name.
+  pqxx::result executarPreparado(const std::string& sql, const std::vector<std::optional<std::string>>& parametros) {
+    auto item = preparados_.find(sql);
+    if (item == preparados_.end()) {
+      // Texts built with a varying number of values would grow this without end: past the cap, run unprepared.
+      if (preparados_.size() >= kMaximoPreparados) return executar(sql, parametros);
+      std::string nome = "p" + std::to_string(preparados_.size() + 1);
+      conexao_->prepare(nome, sql);  // sent to the server with the first execution
+      item = preparados_.emplace(sql, std::move(nome)).first;
+    }
+    return executar(sql, parametros, &item->second);
+  }
+
+  pqxx::result executar(const std::string& sql, const std::vector<std::optional<std::string>>& parametros,
+                        const std::string* preparado = nullptr) {
     try {
       pqxx::nontransaction sessao(*conexao_);
       pqxx::result resultado;
-      if (parametros.empty()) {
+      if (preparado) {
+        std::vector<const char*> valores;
+        valores.reserve(parametros.size());
+        for (const auto& p : parametros) valores.push_back(p ? p->c_str() : nullptr);
+        resultado = sessao.exec_prepared(*preparado, pqxx::prepare::make_dynamic_params(valores));
+      } else if (parametros.empty()) {
         resultado = sessao.exec(sql);
       } else {
         std::vector<const char*> valores;
@@ -142,7 +164,9 @@ class ConexaoPostgresql final : public Conexao {
   }
 
  private:
+  static constexpr std::size_t kMaximoPreparados = 256;
   std::unique_ptr<pqxx::connection> conexao_;
+  std::unordered_map<std::string, std::string> preparados_;  // SQL text → its name on this connection
   int linhasAlteradas_ = 0;
   bool emTransacao_ = false;
   bool perdida_ = false;
@@ -150,7 +174,7 @@ class ConexaoPostgresql final : public Conexao {
 
 bool ComandoPostgresql::proximaLinha() {
   if (!executado_) {
-    resultado_ = conexao_.executar(sql_, parametros_);
+    resultado_ = conexao_.executarPreparado(sql_, parametros_);
     executado_ = true;
     linha_ = -1;
   }
