@@ -1,5 +1,6 @@
 // The PostgreSQL engine, through libpqxx. A statement runs when first stepped and its rows are read from the
 // result held in memory, so several statements can be open on one connection the way SQLite allows.
+#include <algorithm>
 #include <charconv>
 #include <pqxx/pqxx>
 #include <unordered_map>
@@ -27,9 +28,29 @@ namespace {
 
 class ConexaoPostgresql;
 
+// The highest `$N` of a text numbered by `numerarParametros`, outside quoted text and comments.
+int maiorParametro(std::string_view sql) {
+  int maior = 0;
+  for (std::size_t i = 0; i < sql.size(); ++i) {
+    char c = sql[i];
+    if (c == '\'' || c == '"') {
+      i = std::min(sql.find(c, i + 1), sql.size());
+    } else if (c == '-' && i + 1 < sql.size() && sql[i + 1] == '-') {
+      i = std::min(sql.find('\n', i), sql.size());
+    } else if (c == '$') {
+      int n = 0;
+      auto [fim, erro] = std::from_chars(sql.data() + i + 1, sql.data() + sql.size(), n);
+      if (erro == std::errc{}) maior = std::max(maior, n);
+      i = static_cast<std::size_t>(fim - sql.data()) - 1;
+    }
+  }
+  return maior;
+}
+
 class ComandoPostgresql final : public ComandoDoMotor {
  public:
-  ComandoPostgresql(ConexaoPostgresql& conexao, std::string sql) : conexao_(conexao), sql_(std::move(sql)) {}
+  ComandoPostgresql(ConexaoPostgresql& conexao, std::string_view sql)
+      : conexao_(conexao), sql_(numerarParametros(sql)), quantos_(maiorParametro(sql_)) {}
 
   void vincularInteiro(int indice, std::int64_t valor) override { guardar(indice, std::to_string(valor)); }
   void vincularReal(int indice, double valor) override {
@@ -80,6 +101,7 @@ class ComandoPostgresql final : public ComandoDoMotor {
 
   ConexaoPostgresql& conexao_;
   std::string sql_;
+  int quantos_ = 0;  // parameters the text has; one left unbound is NULL, as on SQLite
   std::vector<std::optional<std::string>> parametros_;
   pqxx::result resultado_;
   bool executado_ = false;
@@ -98,7 +120,7 @@ class ConexaoPostgresql final : public Conexao {
 
   Motor motor() const override { return Motor::postgresql; }
   Comando preparar(std::string_view sql) override {
-    return Comando(std::make_unique<ComandoPostgresql>(*this, numerarParametros(sql)));
+    return Comando(std::make_unique<ComandoPostgresql>(*this, sql));
   }
   void executarScript(std::string_view sql) override { executar(std::string(sql), {}); }
   int linhasAlteradas() const override { return linhasAlteradas_; }
@@ -174,6 +196,7 @@ class ConexaoPostgresql final : public Conexao {
 
 bool ComandoPostgresql::proximaLinha() {
   if (!executado_) {
+    if (parametros_.size() < static_cast<std::size_t>(quantos_)) parametros_.resize(static_cast<std::size_t>(quantos_));
     resultado_ = conexao_.executarPreparado(sql_, parametros_);
     executado_ = true;
     linha_ = -1;
