@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <stdexcept>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -124,6 +126,89 @@ TEST(BancoDaVitrine, VerificarEGravarNaoDeixaDoisPassaremJuntos) {
   }
   for (auto& t : threads) t.join();
   EXPECT_EQ(aceitos.load(), kLimite);
+}
+
+// Writers arriving together (they share commits on SQLite): each one's change is saved and readable by the
+// time its call returns, and one writer's failure, its own exception or a refused constraint, undoes its own
+// change only.
+TEST(BancoDaVitrine, EscritoresJuntosGravamOSeuEAFalhaDeUmNaoDesfazOsOutros) {
+  teste::PastaTemporaria pasta;
+  auto banco = abrir(pasta);
+  banco->transacao([](banco::Conexao& c) { c.preparar("INSERT INTO marcas (email) VALUES ('ja@x.com')").executar(); });
+  constexpr int kEscritores = 48;
+  std::atomic<int> gravados = 0, recusados = 0, desistentes = 0, invisiveis = 0;
+  std::vector<std::thread> threads;
+  for (int i = 0; i < kEscritores; ++i) {
+    threads.emplace_back([&, i] {
+      const auto email = "e" + std::to_string(i) + "@x.com";
+      try {
+        auto id = banco->transacao([&](banco::Conexao& c) {
+          auto insercao = c.preparar("INSERT INTO marcas (email) VALUES (?) RETURNING id");
+          insercao.com(email).proximaLinha();
+          auto novo = insercao.inteiro(0);
+          if (i % 4 == 1) c.preparar("INSERT INTO marcas (email) VALUES ('JA@x.com')").executar();
+          if (i % 4 == 2) throw std::runtime_error("desistiu");
+          return novo;
+        });
+        ++gravados;
+        bool visivel = banco->ler([&](banco::Conexao& c) {
+          auto consulta = c.preparar("SELECT email FROM marcas WHERE id = ?");
+          consulta.com(id);
+          return consulta.proximaLinha() && consulta.texto(0) == email;
+        });
+        if (!visivel) ++invisiveis;
+      } catch (const banco::ErroBanco& erro) {
+        if (erro.violouRestricao()) ++recusados;
+      } catch (const std::runtime_error&) {
+        ++desistentes;
+      }
+    });
+  }
+  for (auto& t : threads) t.join();
+  EXPECT_EQ(gravados.load(), kEscritores / 2);
+  EXPECT_EQ(recusados.load(), kEscritores / 4);
+  EXPECT_EQ(desistentes.load(), kEscritores / 4);
+  EXPECT_EQ(invisiveis.load(), 0);
+  auto linhas = banco->ler([](banco::Conexao& c) {
+    std::vector<std::string> emails;
+    auto consulta = c.preparar("SELECT email FROM marcas ORDER BY email");
+    while (consulta.proximaLinha()) emails.push_back(consulta.texto(0));
+    return emails;
+  });
+  ASSERT_EQ(linhas.size(), 1u + kEscritores / 2);
+  for (const auto& email : linhas) {
+    if (email == "ja@x.com") continue;
+    EXPECT_TRUE(std::stoi(email.substr(1)) % 4 == 0 || std::stoi(email.substr(1)) % 4 == 3) << email;
+  }
+}
+
+// Prepared statements are kept for the next use of the same text: a kept one starts with no values bound, and
+// a text still open can be prepared again alongside it.
+TEST(BancoDaVitrine, ComandoGuardadoVoltaLimpoEPodeSerAbertoDuasVezes) {
+  teste::PastaTemporaria pasta;
+  auto banco = abrir(pasta);
+  constexpr const char* kInserir = "INSERT INTO marcas (email, nota) VALUES (?, ?)";
+  banco->transacao([&](banco::Conexao& c) { c.preparar(kInserir).com("a@x.com", 2.5).executar(); });
+  banco->transacao([&](banco::Conexao& c) { c.preparar(kInserir).vincular(1, "b@x.com").executar(); });
+  // A statement that failed is kept too and runs cleanly afterwards.
+  EXPECT_THROW(banco->transacao([&](banco::Conexao& c) { c.preparar(kInserir).com("A@x.com", 1.0).executar(); }),
+               banco::ErroBanco);
+  banco->transacao([&](banco::Conexao& c) { c.preparar(kInserir).com("c@x.com", 3.5).executar(); });
+
+  constexpr const char* kListar = "SELECT email, nota FROM marcas ORDER BY email";
+  auto pares = banco->ler([&](banco::Conexao& c) {
+    std::vector<std::string> vistos;
+    auto fora = c.preparar(kListar);
+    while (fora.proximaLinha()) {
+      auto dentro = c.preparar(kListar);
+      int n = 0;
+      while (dentro.proximaLinha()) ++n;
+      vistos.push_back(fora.texto(0) + (fora.nulo(1) ? "=nulo" : "=" + std::to_string(fora.real(1))) + "/" +
+                       std::to_string(n));
+    }
+    return vistos;
+  });
+  EXPECT_EQ(pares, (std::vector<std::string>{"a@x.com=2.500000/3", "b@x.com=nulo/3", "c@x.com=3.500000/3"}));
 }
 
 }  // namespace

@@ -7,9 +7,8 @@ namespace estudix::vitrine::banco {
 
 Banco::Banco(const std::filesystem::path& arquivo, std::span<const Migracao> migracoes, int conexoes)
     : motor_(Motor::sqlite), arquivo_(arquivo), maximo_(conexoes) {
-  auto primeira = abrirConexao();
-  migrar(*primeira, migracoes);
-  devolver(std::move(primeira));
+  escritor_ = abrirConexao();
+  migrar(*escritor_, migracoes);
 }
 
 Banco::Banco(const EnderecoPostgresql& endereco, std::span<const Migracao> migracoes, int conexoes)
@@ -20,6 +19,65 @@ Banco::Banco(const EnderecoPostgresql& endereco, std::span<const Migracao> migra
 }
 
 Banco::~Banco() = default;
+
+void Banco::escreverEmGrupo(const std::function<void(Conexao&)>& passo) {
+  ++esperandoEscrita_;
+  std::unique_lock trava(escrita_);
+  --esperandoEscrita_;
+  if (!grupo_) {
+    escritor_->iniciarTransacao();  // busy past its timeout (another process writing): this writer fails alone
+    grupo_ = std::make_shared<Grupo>();
+    inicioGrupo_ = std::chrono::steady_clock::now();
+  }
+  auto grupo = grupo_;
+  std::exception_ptr erroDoPasso;
+  try {
+    escritor_->executarScript("SAVEPOINT passo");
+    try {
+      passo(*escritor_);
+    } catch (...) {
+      erroDoPasso = std::current_exception();
+    }
+    if (erroDoPasso) {
+      // Some errors (a full disk, for one) make SQLite roll the whole transaction back on its own: then the
+      // others' savepoints are gone too and the group fails.
+      if (escritor_->transacaoAberta()) escritor_->executarScript("ROLLBACK TO passo; RELEASE passo");
+    } else {
+      escritor_->executarScript("RELEASE passo");
+      ++grupo->confirmados;
+    }
+  } catch (...) {
+    if (!erroDoPasso) erroDoPasso = std::current_exception();
+  }
+  if (grupo_ == grupo) {
+    if (!escritor_->transacaoAberta()) {
+      encerrarGrupo(std::make_exception_ptr(
+          ErroBanco(ErroBanco::Tipo::outro, "o banco desfez a transação depois de um erro; nada foi gravado")));
+    } else if (esperandoEscrita_.load() == 0 || grupo->confirmados >= kMaximoPorGrupo ||
+               std::chrono::steady_clock::now() - inicioGrupo_ >= kDuracaoMaximaGrupo) {
+      encerrarGrupo(nullptr);
+    }
+  }
+  if (erroDoPasso) std::rethrow_exception(erroDoPasso);
+  // A later writer of the group commits for us (someone was waiting when we finished).
+  grupoEncerrado_.wait(trava, [&] { return grupo->encerrado; });
+  if (grupo->falha) std::rethrow_exception(grupo->falha);
+}
+
+void Banco::encerrarGrupo(std::exception_ptr falha) {
+  auto grupo = std::move(grupo_);
+  if (!falha && grupo->confirmados > 0) {
+    try {
+      escritor_->confirmar();
+    } catch (...) {
+      falha = std::current_exception();
+    }
+  }
+  escritor_->desfazer();  // nothing to undo after a commit; otherwise ends the transaction
+  grupo->falha = falha;
+  grupo->encerrado = true;
+  grupoEncerrado_.notify_all();
+}
 
 std::unique_ptr<Conexao> Banco::abrirConexao() {
   return motor_ == Motor::sqlite ? abrirSqlite(arquivo_) : abrirPostgresql(url_);

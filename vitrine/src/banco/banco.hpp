@@ -6,16 +6,25 @@
 // - SQL is written once, with `?` (or `?N`) placeholders; values are always bound, never spliced into text.
 //   The PostgreSQL engine numbers them as `$N`. Statements stay in the subset both engines read the same way.
 // - `Banco` keeps a small pool of connections: reads (`ler`) run in parallel, each statement on its own
-//   consistent snapshot.
+//   consistent snapshot. On SQLite the writes have a connection of their own, so reads never wait for them.
 // - `transacao` runs a function as one transaction that behaves as if it ran alone: SQLite takes the write
 //   lock up front (BEGIN IMMEDIATE); PostgreSQL runs it SERIALIZABLE and runs the function again when the
 //   server reports a conflict with a concurrent transaction. So the function must not have effects outside
 //   the database that a second run would repeat. Any exception rolls the whole change back and is rethrown.
+// - `transacao` returns only once its change is on disk. On SQLite, writers that arrive together share one
+//   commit (group commit): each function runs alone, in turn, inside a savepoint of one open transaction,
+//   and the last writer of the group commits for all. One function's failure undoes only its own savepoint;
+//   a failed commit fails every function of the group. Disk flushes are then paid once per group, not once
+//   per writer, which is what bounds writes per second on a real disk.
+// - A statement's text is prepared once per connection and kept for the next `preparar` of the same text.
 // - Failures are `ErroBanco`; `violouRestricao()` tells a refused UNIQUE/CHECK/FOREIGN KEY/NOT NULL apart.
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
+#include <exception>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -124,6 +133,8 @@ class Conexao {
   virtual void iniciarTransacao() = 0;
   virtual void confirmar() = 0;
   virtual void desfazer() noexcept = 0;
+  // Whether a transaction is open (the engine may have rolled one back on its own after some errors).
+  virtual bool transacaoAberta() const = 0;
   // False once the connection is lost (the server went away): the pool opens a new one instead.
   virtual bool utilizavel() const { return true; }
 };
@@ -147,7 +158,7 @@ struct EnderecoPostgresql {
 
 class Banco {
  public:
-  // SQLite in `arquivo`, created when missing.
+  // SQLite in `arquivo`, created when missing: `conexoes` for reading and one more for writing.
   Banco(const std::filesystem::path& arquivo, std::span<const Migracao> migracoes, int conexoes = 4);
   Banco(const EnderecoPostgresql& endereco, std::span<const Migracao> migracoes, int conexoes = 8);
   ~Banco();
@@ -159,12 +170,18 @@ class Banco {
   template <class F>
   auto transacao(F&& funcao) -> std::invoke_result_t<F, Conexao&> {
     using Resultado = std::invoke_result_t<F, Conexao&>;
+    if (motor_ == Motor::sqlite) {
+      if constexpr (std::is_void_v<Resultado>) {
+        escreverEmGrupo([&](Conexao& conexao) { funcao(conexao); });
+        return;
+      } else {
+        std::optional<Resultado> resultado;
+        escreverEmGrupo([&](Conexao& conexao) { resultado.emplace(funcao(conexao)); });
+        return std::move(*resultado);
+      }
+    }
     for (int tentativa = 1;; ++tentativa) {
-      // SQLite has one writer per file anyway: writers of this process queue on a mutex rather than spin on
-      // the file lock, which stays for writers of other processes (with its busy timeout).
       {
-        std::unique_lock<std::mutex> escrita(escrita_, std::defer_lock);
-        if (motor_ == Motor::sqlite) escrita.lock();
         Emprestimo conexao(*this);
         try {
           conexao->iniciarTransacao();
@@ -198,6 +215,19 @@ class Banco {
 
  private:
   static constexpr int kTentativas = 20;
+  // A group closes (commits) when nobody else is waiting to write, or at these bounds, so the first writer
+  // of a busy stream does not wait long for the last.
+  static constexpr int kMaximoPorGrupo = 64;
+  static constexpr std::chrono::milliseconds kDuracaoMaximaGrupo{10};
+
+  // One SQLite transaction shared by the writers of a group.
+  struct Grupo {
+    int confirmados = 0;  // functions whose savepoint was kept
+    bool encerrado = false;
+    std::exception_ptr falha;  // why the group's commit did not happen
+  };
+  void escreverEmGrupo(const std::function<void(Conexao&)>& passo);
+  void encerrarGrupo(std::exception_ptr falha);
 
   class Emprestimo {
    public:
@@ -220,7 +250,13 @@ class Banco {
   Motor motor_;
   std::filesystem::path arquivo_;
   std::string url_;
+  // SQLite's writer: its connection, the group open on it, and who waits for it.
+  std::unique_ptr<Conexao> escritor_;
   std::mutex escrita_;
+  std::condition_variable grupoEncerrado_;
+  std::shared_ptr<Grupo> grupo_;
+  std::chrono::steady_clock::time_point inicioGrupo_;
+  std::atomic<int> esperandoEscrita_ = 0;
   std::mutex pool_;
   std::condition_variable livre_;
   std::vector<std::unique_ptr<Conexao>> livres_;

@@ -1,7 +1,9 @@
 // The PostgreSQL engine, through libpqxx. A statement runs when first stepped and its rows are read from the
 // result held in memory, so several statements can be open on one connection the way SQLite allows.
+#include <algorithm>
 #include <charconv>
 #include <pqxx/pqxx>
+#include <unordered_map>
 
 #include "banco/banco.hpp"
 
@@ -26,9 +28,29 @@ namespace {
 
 class ConexaoPostgresql;
 
+// The highest `$N` of a text numbered by `numerarParametros`, outside quoted text and comments.
+int maiorParametro(std::string_view sql) {
+  int maior = 0;
+  for (std::size_t i = 0; i < sql.size(); ++i) {
+    char c = sql[i];
+    if (c == '\'' || c == '"') {
+      i = std::min(sql.find(c, i + 1), sql.size());
+    } else if (c == '-' && i + 1 < sql.size() && sql[i + 1] == '-') {
+      i = std::min(sql.find('\n', i), sql.size());
+    } else if (c == '$') {
+      int n = 0;
+      auto [fim, erro] = std::from_chars(sql.data() + i + 1, sql.data() + sql.size(), n);
+      if (erro == std::errc{}) maior = std::max(maior, n);
+      i = static_cast<std::size_t>(fim - sql.data()) - 1;
+    }
+  }
+  return maior;
+}
+
 class ComandoPostgresql final : public ComandoDoMotor {
  public:
-  ComandoPostgresql(ConexaoPostgresql& conexao, std::string sql) : conexao_(conexao), sql_(std::move(sql)) {}
+  ComandoPostgresql(ConexaoPostgresql& conexao, std::string_view sql)
+      : conexao_(conexao), sql_(numerarParametros(sql)), quantos_(maiorParametro(sql_)) {}
 
   void vincularInteiro(int indice, std::int64_t valor) override { guardar(indice, std::to_string(valor)); }
   void vincularReal(int indice, double valor) override {
@@ -79,6 +101,7 @@ class ComandoPostgresql final : public ComandoDoMotor {
 
   ConexaoPostgresql& conexao_;
   std::string sql_;
+  int quantos_ = 0;  // parameters the text has; one left unbound is NULL, as on SQLite
   std::vector<std::optional<std::string>> parametros_;
   pqxx::result resultado_;
   bool executado_ = false;
@@ -97,7 +120,7 @@ class ConexaoPostgresql final : public Conexao {
 
   Motor motor() const override { return Motor::postgresql; }
   Comando preparar(std::string_view sql) override {
-    return Comando(std::make_unique<ComandoPostgresql>(*this, numerarParametros(sql)));
+    return Comando(std::make_unique<ComandoPostgresql>(*this, sql));
   }
   void executarScript(std::string_view sql) override { executar(std::string(sql), {}); }
   int linhasAlteradas() const override { return linhasAlteradas_; }
@@ -117,13 +140,34 @@ class ConexaoPostgresql final : public Conexao {
       perdida_ = true;  // the server is gone or confused: never lend this connection again
     }
   }
+  bool transacaoAberta() const override { return emTransacao_; }
   bool utilizavel() const override { return !perdida_ && conexao_->is_open(); }
 
-  pqxx::result executar(const std::string& sql, const std::vector<std::optional<std::string>>& parametros) {
+  // One statement of `preparar`: prepared on this connection the first time its text runs (the server parses
+  // and plans it once), then executed by name.
+  pqxx::result executarPreparado(const std::string& sql, const std::vector<std::optional<std::string>>& parametros) {
+    auto item = preparados_.find(sql);
+    if (item == preparados_.end()) {
+      // Texts built with a varying number of values would grow this without end: past the cap, run unprepared.
+      if (preparados_.size() >= kMaximoPreparados) return executar(sql, parametros);
+      std::string nome = "p" + std::to_string(preparados_.size() + 1);
+      conexao_->prepare(nome, sql);  // sent to the server with the first execution
+      item = preparados_.emplace(sql, std::move(nome)).first;
+    }
+    return executar(sql, parametros, &item->second);
+  }
+
+  pqxx::result executar(const std::string& sql, const std::vector<std::optional<std::string>>& parametros,
+                        const std::string* preparado = nullptr) {
     try {
       pqxx::nontransaction sessao(*conexao_);
       pqxx::result resultado;
-      if (parametros.empty()) {
+      if (preparado) {
+        std::vector<const char*> valores;
+        valores.reserve(parametros.size());
+        for (const auto& p : parametros) valores.push_back(p ? p->c_str() : nullptr);
+        resultado = sessao.exec_prepared(*preparado, pqxx::prepare::make_dynamic_params(valores));
+      } else if (parametros.empty()) {
         resultado = sessao.exec(sql);
       } else {
         std::vector<const char*> valores;
@@ -142,7 +186,9 @@ class ConexaoPostgresql final : public Conexao {
   }
 
  private:
+  static constexpr std::size_t kMaximoPreparados = 256;
   std::unique_ptr<pqxx::connection> conexao_;
+  std::unordered_map<std::string, std::string> preparados_;  // SQL text → its name on this connection
   int linhasAlteradas_ = 0;
   bool emTransacao_ = false;
   bool perdida_ = false;
@@ -150,7 +196,8 @@ class ConexaoPostgresql final : public Conexao {
 
 bool ComandoPostgresql::proximaLinha() {
   if (!executado_) {
-    resultado_ = conexao_.executar(sql_, parametros_);
+    if (parametros_.size() < static_cast<std::size_t>(quantos_)) parametros_.resize(static_cast<std::size_t>(quantos_));
+    resultado_ = conexao_.executarPreparado(sql_, parametros_);
     executado_ = true;
     linha_ = -1;
   }

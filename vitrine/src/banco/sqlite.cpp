@@ -1,6 +1,11 @@
 // The SQLite engine: one file, WAL journal so readers on other connections never wait for the writer.
 #include <sqlite3.h>
 
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
 #include "banco/banco.hpp"
 
 namespace estudix::vitrine::banco {
@@ -20,13 +25,60 @@ void verificar(sqlite3* db, int codigo, std::string_view contexto) {
   if (codigo != SQLITE_OK) falhar(db, codigo, contexto);
 }
 
+// Prepared statements kept by their connection, by SQL text, for the next `preparar` of the same text: most
+// statements run many times and preparing is a good part of a short one's cost. Only idle statements (reset,
+// bindings cleared) wait here; a text in use twice at once gets a second statement.
+class ComandosGuardados {
+ public:
+  ~ComandosGuardados() {
+    for (auto& [sql, lista] : livres_)
+      for (auto* stmt : lista) sqlite3_finalize(stmt);
+  }
+  sqlite3_stmt* tomar(const std::string& sql) {
+    auto item = livres_.find(sql);
+    if (item == livres_.end() || item->second.empty()) return nullptr;
+    auto* stmt = item->second.back();
+    item->second.pop_back();
+    --guardados_;
+    return stmt;
+  }
+  void devolver(const std::string& sql, sqlite3_stmt* stmt) {
+    sqlite3_reset(stmt);  // ends its read of the file; its code repeats the last step's error, already reported
+    sqlite3_clear_bindings(stmt);
+    // Texts built with a varying number of values could grow this without end: past the cap, start afresh.
+    if (guardados_ >= kMaximo) {
+      for (auto& [texto, lista] : livres_)
+        for (auto* velho : lista) sqlite3_finalize(velho);
+      livres_.clear();
+      guardados_ = 0;
+    }
+    livres_[sql].push_back(stmt);
+    ++guardados_;
+  }
+
+ private:
+  static constexpr int kMaximo = 256;
+  std::unordered_map<std::string, std::vector<sqlite3_stmt*>> livres_;
+  int guardados_ = 0;
+};
+
 class ComandoSqlite final : public ComandoDoMotor {
  public:
-  ComandoSqlite(sqlite3* db, std::string_view sql) : db_(db) {
-    verificar(db_, sqlite3_prepare_v2(db_, sql.data(), static_cast<int>(sql.size()), &stmt_, nullptr),
-              "preparar comando");
+  ComandoSqlite(sqlite3* db, std::string_view sql, const std::shared_ptr<ComandosGuardados>& guardados)
+      : db_(db), sql_(sql), guardados_(guardados) {
+    stmt_ = guardados->tomar(sql_);
+    if (!stmt_)
+      verificar(db_, sqlite3_prepare_v2(db_, sql.data(), static_cast<int>(sql.size()), &stmt_, nullptr),
+                "preparar comando");
   }
-  ~ComandoSqlite() override { sqlite3_finalize(stmt_); }
+  ~ComandoSqlite() override {
+    // A statement kept by a connection already closed is finalized here instead.
+    if (auto guardados = guardados_.lock(); guardados && stmt_) {
+      guardados->devolver(sql_, stmt_);
+    } else {
+      sqlite3_finalize(stmt_);
+    }
+  }
 
   void vincularInteiro(int indice, std::int64_t valor) override {
     verificar(db_, sqlite3_bind_int64(stmt_, indice, valor), "vincular inteiro");
@@ -60,6 +112,8 @@ class ComandoSqlite final : public ComandoDoMotor {
 
  private:
   sqlite3* db_;
+  std::string sql_;
+  std::weak_ptr<ComandosGuardados> guardados_;
   sqlite3_stmt* stmt_ = nullptr;
 };
 
@@ -85,10 +139,15 @@ class ConexaoSqlite final : public Conexao {
       throw;
     }
   }
-  ~ConexaoSqlite() override { sqlite3_close_v2(db_); }
+  ~ConexaoSqlite() override {
+    guardados_.reset();  // finalizes the idle statements first
+    sqlite3_close_v2(db_);
+  }
 
   Motor motor() const override { return Motor::sqlite; }
-  Comando preparar(std::string_view sql) override { return Comando(std::make_unique<ComandoSqlite>(db_, sql)); }
+  Comando preparar(std::string_view sql) override {
+    return Comando(std::make_unique<ComandoSqlite>(db_, sql, guardados_));
+  }
   void executarScript(std::string_view sql) override {
     std::string texto(sql);
     char* erro = nullptr;
@@ -108,9 +167,11 @@ class ConexaoSqlite final : public Conexao {
     // SQLite may already have rolled back on its own (e.g. after SQLITE_FULL); then there is nothing to undo.
     if (!sqlite3_get_autocommit(db_)) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
   }
+  bool transacaoAberta() const override { return !sqlite3_get_autocommit(db_); }
 
  private:
   sqlite3* db_ = nullptr;
+  std::shared_ptr<ComandosGuardados> guardados_ = std::make_shared<ComandosGuardados>();
 };
 
 }  // namespace

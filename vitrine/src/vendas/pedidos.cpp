@@ -14,10 +14,9 @@ using http::Json;
 
 // Takes the account's next feed position; runs inside the caller's transaction.
 std::int64_t proximoSeq(banco::Conexao& conexao, std::int64_t contaId) {
-  conexao.preparar("UPDATE contas SET seq_pedidos = seq_pedidos + 1 WHERE id = ?").com(contaId).executar();
-  auto consulta = conexao.preparar("SELECT seq_pedidos FROM contas WHERE id = ?");
+  auto consulta = conexao.preparar("UPDATE contas SET seq_pedidos = seq_pedidos + 1 WHERE id = ? RETURNING seq_pedidos");
   consulta.com(contaId);
-  consulta.proximaLinha();
+  if (!consulta.proximaLinha()) throw std::runtime_error("conta sem registro: " + std::to_string(contaId));
   return consulta.inteiro(0);
 }
 
@@ -90,7 +89,7 @@ std::string textoMotivoEstorno(std::string_view motivo) {
 }
 
 PedidoNovo Pedidos::criar(const Galeria& galeria, const std::vector<ItemEscolhido>& itens, std::int64_t precoFoto,
-                          const Comprador& comprador, std::int64_t agora) {
+                          const Comprador& comprador, std::int64_t agora, const std::optional<std::string>& cobranca) {
   std::int64_t subtotal = 0;
   for (const auto& item : itens) subtotal += item.incluida ? 0 : precoFoto;
   const auto valores = calcularValores(subtotal, 0, regras_);
@@ -102,20 +101,22 @@ PedidoNovo Pedidos::criar(const Galeria& galeria, const std::vector<ItemEscolhid
       auto insercao = conexao.preparar(
           "INSERT INTO pedidos (conta_id, galeria_id, tipo, status, comprador_nome, comprador_email, "
           "comprador_whatsapp, subtotal, desconto, comissao, taxa, repasse, total, taxa_cliente, "
-          "entrega_hash, criado_em, expira_em, pago_em) VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?) RETURNING id");
+          "entrega_hash, criado_em, expira_em, pago_em, cobranca) VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?) "
+          "RETURNING id");
       insercao.com(galeria.contaId, galeria.id, galeria.modoVenda(), novo.status, comprador.nome, comprador.email,
                comprador.telefone, valores.subtotal, valores.desconto, valores.comissao, valores.taxa,
                valores.repasse, valores.total, valores.taxaCliente ? 1 : 0, seguranca::hashToken(novo.tokenEntrega),
-               agora, agora + kValidadePagamentoSegundos, gratis ? std::optional(agora) : std::nullopt)
+               agora, agora + kValidadePagamentoSegundos, gratis ? std::optional(agora) : std::nullopt, cobranca)
           .proximaLinha();
       novo.id = insercao.inteiro(0);
     } catch (const banco::ErroBanco& erro) {
       if (!erro.violouRestricao()) throw;
       throw http::ErroHttp(409, "A seleção desta galeria já foi feita.", "selecao_feita");
     }
-    for (const auto& item : itens) {
-      conexao.preparar("INSERT INTO itens_pedido (pedido_id, foto_versao_id, incluida, preco) VALUES (?,?,?,?)")
-          .com(novo.id, item.fotoVersaoId, item.incluida ? 1 : 0, item.incluida ? 0 : precoFoto)
+    auto item = conexao.preparar("INSERT INTO itens_pedido (pedido_id, foto_versao_id, incluida, preco) VALUES (?,?,?,?)");
+    for (const auto& escolhido : itens) {
+      item.reiniciar()
+          .com(novo.id, escolhido.fotoVersaoId, escolhido.incluida ? 1 : 0, escolhido.incluida ? 0 : precoFoto)
           .executar();
     }
     if (gratis) {

@@ -84,8 +84,10 @@ class Pedidos {
   const RegrasVenda& regras() const { return regras_; }
 
   // `precoFoto` is charged for each item not included. 409 `selecao_feita` for a second package choice.
+  // `cobranca`, when the charge was opened before, is stored with the order in the same transaction.
   PedidoNovo criar(const Galeria& galeria, const std::vector<ItemEscolhido>& itens, std::int64_t precoFoto,
-                   const Comprador& comprador, std::int64_t agora);
+                   const Comprador& comprador, std::int64_t agora,
+                   const std::optional<std::string>& cobranca = std::nullopt);
   void ligarCobranca(std::int64_t pedidoId, const std::string& cobranca);
   // The provider's state of a charge (`aprovada`, `recusada`, `estornada`, `pendente`) applied to its order, in
   // one transaction. An approved charge always ends in a paid order or in a refunded one: a late payment of

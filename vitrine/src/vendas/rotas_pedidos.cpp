@@ -66,15 +66,19 @@ class RotasPedidos {
   void comprar(const Request& requisicao, Response& resposta) {
     auto galeria = galeriaParaVenda(c_, requisicao.matches[1].str(), "avulso");
     auto corpo = corpoJson(requisicao, kMaxBytesCorpo);
-    auto escolha = escolhaAvulsa(galeria, c_.galerias.fotos(galeria), lerIds(corpo, "fotos"));
+    auto ids = lerIds(corpo, "fotos");
+    auto escolha = escolhaAvulsa(galeria, fotosDaGaleriaEntre(c_, galeria, ids), ids);
     responderPedido(resposta, abrirPedido(c_, galeria, escolha, lerComprador(corpo)));
   }
 
   void selecionar(const Request& requisicao, Response& resposta) {
     auto galeria = galeriaParaVenda(c_, requisicao.matches[1].str(), "pacote");
     auto corpo = corpoJson(requisicao, kMaxBytesCorpo);
-    auto escolha = escolhaDoPacote(galeria, c_.galerias.fotos(galeria), lerIds(corpo, "incluidas"),
-                                   lerIds(corpo, "extras"));
+    auto incluidas = lerIds(corpo, "incluidas");
+    auto extras = lerIds(corpo, "extras");
+    auto todas = incluidas;
+    todas.insert(todas.end(), extras.begin(), extras.end());
+    auto escolha = escolhaDoPacote(galeria, fotosDaGaleriaEntre(c_, galeria, todas), incluidas, extras);
     responderPedido(resposta, abrirPedido(c_, galeria, escolha, lerComprador(corpo)));
   }
 

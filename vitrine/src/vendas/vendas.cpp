@@ -38,12 +38,16 @@ bool temPrecoExtra(const Galeria& galeria) { return centavosDaGaleria(galeria, "
 
 namespace {
 
-void exigirDaGaleria(const std::vector<FotoDaGaleria>& fotos, const std::vector<std::int64_t>& ids,
+void exigirDaGaleria(const std::set<std::int64_t>& daGaleria, const std::vector<std::int64_t>& ids,
                      std::string_view campo) {
-  std::set<std::int64_t> daGaleria;
-  for (const auto& foto : fotos) daGaleria.insert(foto.id);
   for (auto id : ids)
     if (!daGaleria.contains(id)) http::campoInvalido(campo, "tem uma foto que não está nesta galeria.");
+}
+
+std::set<std::int64_t> idsDe(const std::vector<FotoDaGaleria>& fotos) {
+  std::set<std::int64_t> ids;
+  for (const auto& foto : fotos) ids.insert(foto.id);
+  return ids;
 }
 
 std::vector<std::int64_t> semRepetir(const std::vector<std::int64_t>& ids) {
@@ -55,10 +59,37 @@ std::vector<std::int64_t> semRepetir(const std::vector<std::int64_t>& ids) {
 
 }  // namespace
 
+std::set<std::int64_t> fotosDaGaleriaEntre(ContextoVitrine& c, const Galeria& galeria,
+                                           const std::vector<std::int64_t>& ids) {
+  std::set<std::int64_t> achadas;
+  if (!galeria.versaoId || ids.empty()) return achadas;
+  // A fixed number of places per statement (the last id repeated to fill them), so one prepared text serves
+  // any choice; each look-up is by primary key.
+  constexpr std::size_t kPorConsulta = 16;
+  std::string sql = "SELECT id FROM fotos_versao WHERE versao_id = ? AND id IN (?";
+  for (std::size_t i = 1; i < kPorConsulta; ++i) sql += ",?";
+  sql += ")";
+  c.banco.ler([&](banco::Conexao& conexao) {
+    auto consulta = conexao.preparar(sql);
+    for (std::size_t inicio = 0; inicio < ids.size(); inicio += kPorConsulta) {
+      consulta.reiniciar().vincular(1, *galeria.versaoId);
+      for (std::size_t i = 0; i < kPorConsulta; ++i)
+        consulta.vincular(static_cast<int>(i) + 2, ids[std::min(inicio + i, ids.size() - 1)]);
+      while (consulta.proximaLinha()) achadas.insert(consulta.inteiro(0));
+    }
+  });
+  return achadas;
+}
+
 Escolha escolhaAvulsa(const Galeria& galeria, const std::vector<FotoDaGaleria>& fotos,
                       const std::vector<std::int64_t>& ids) {
+  return escolhaAvulsa(galeria, idsDe(fotos), ids);
+}
+
+Escolha escolhaAvulsa(const Galeria& galeria, const std::set<std::int64_t>& daGaleria,
+                      const std::vector<std::int64_t>& ids) {
   auto unicos = semRepetir(ids);
-  exigirDaGaleria(fotos, unicos, "fotos");
+  exigirDaGaleria(daGaleria, unicos, "fotos");
   if (unicos.empty()) http::campoInvalido("fotos", "escolha ao menos uma foto.");
   Escolha escolha{{}, std::max<std::int64_t>(0, centavosDaGaleria(galeria, "preco_foto_extra_centavos", 0))};
   for (auto id : unicos) escolha.itens.push_back({id, false});
@@ -66,12 +97,17 @@ Escolha escolhaAvulsa(const Galeria& galeria, const std::vector<FotoDaGaleria>& 
 }
 
 Escolha escolhaDoPacote(const Galeria& galeria, const std::vector<FotoDaGaleria>& fotos,
+                        const std::vector<std::int64_t>& incluidas, const std::vector<std::int64_t>& extras) {
+  return escolhaDoPacote(galeria, idsDe(fotos), incluidas, extras);
+}
+
+Escolha escolhaDoPacote(const Galeria& galeria, const std::set<std::int64_t>& daGaleria,
                         const std::vector<std::int64_t>& incluidasPedidas,
                         const std::vector<std::int64_t>& extrasPedidos) {
   auto incluidas = semRepetir(incluidasPedidas);
   auto extras = semRepetir(extrasPedidos);
-  exigirDaGaleria(fotos, incluidas, "incluidas");
-  exigirDaGaleria(fotos, extras, "extras");
+  exigirDaGaleria(daGaleria, incluidas, "incluidas");
+  exigirDaGaleria(daGaleria, extras, "extras");
   const auto limite = std::max<std::int64_t>(0, centavosDaGaleria(galeria, "fotos_incluidas", 0));
   if (static_cast<std::int64_t>(incluidas.size()) > limite)
     http::campoInvalido("incluidas", "passa das " + std::to_string(limite) + " fotos do pacote.");
@@ -132,15 +168,22 @@ ErrosDeCampo validarComprador(std::string_view nome, std::string_view email, std
 
 PedidoAberto abrirPedido(ContextoVitrine& c, const Galeria& galeria, const Escolha& escolha,
                          const Comprador& comprador) {
-  auto novo = c.pedidos->criar(galeria, escolha.itens, escolha.precoFoto, comprador, segundosDesdeEpoca());
+  const auto agora = segundosDesdeEpoca();
+  // The charge is opened first (the provider is outside our transaction) and stored with the order in the
+  // order's one transaction. A charge whose order then fails is never shown to the buyer: nobody can pay it.
+  std::optional<std::string> cobranca;
+  if (const auto total = valoresDaEscolha(c, escolha).total; total > 0) {
+    if (!c.pagamento) throw ErroHttp(409, "Este estúdio não está recebendo pagamentos.", "vendas_inativas");
+    // A package choice already held is refused before a charge is opened for it; the unique index still
+    // decides between two buyers at once.
+    if (galeria.modoVenda() == "pacote" && c.pedidos->selecaoFeita(galeria.id, agora))
+      throw ErroHttp(409, "A seleção desta galeria já foi feita.", "selecao_feita");
+    cobranca = c.pagamento->criarCobranca(total);
+  }
+  auto novo = c.pedidos->criar(galeria, escolha.itens, escolha.precoFoto, comprador, agora, cobranca);
   const auto entrega = "/pedido/" + novo.tokenEntrega;
   PedidoAberto aberto{novo, std::nullopt, c.urlPublica + entrega};
-  if (novo.status == "aguardando") {
-    if (!c.pagamento) throw ErroHttp(409, "Este estúdio não está recebendo pagamentos.", "vendas_inativas");
-    auto cobranca = c.pagamento->criarCobranca(novo.total);
-    c.pedidos->ligarCobranca(novo.id, cobranca);
-    aberto.pagamento = c.urlPublica + c.pagamento->enderecoPagamento(cobranca, entrega);
-  }
+  if (cobranca) aberto.pagamento = c.urlPublica + c.pagamento->enderecoPagamento(*cobranca, entrega);
   // No mail server yet: the buyer's link goes to the log, for the studio to pass on if the buyer loses it.
   c.registro.info("link de entrega do pedido " + std::to_string(novo.id) + ": " + aberto.entrega);
   return aberto;

@@ -5,6 +5,7 @@
 // Errors are thrown as ErroHttp with the codes API.md gives; the pages turn them into their own messages.
 #include <cstdint>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -34,10 +35,20 @@ Galeria galeriaParaVenda(ContextoVitrine& contexto, std::optional<Galeria> galer
 std::int64_t centavosDaGaleria(const Galeria& galeria, const char* campo, std::int64_t padrao = -1);
 bool temPrecoExtra(const Galeria& galeria);
 
-// Photo ids must be of the live version; 422 `campo_invalido` naming `fotos`, `incluidas` or `extras`.
+// Which of `ids` are photos of the gallery's live version: a look-up of those ids only, whatever the
+// gallery's size.
+std::set<std::int64_t> fotosDaGaleriaEntre(ContextoVitrine& contexto, const Galeria& galeria,
+                                           const std::vector<std::int64_t>& ids);
+
+// Photo ids must be of the live version (`fotos`, or the ids `fotosDaGaleriaEntre` found); 422
+// `campo_invalido` naming `fotos`, `incluidas` or `extras`.
 Escolha escolhaAvulsa(const Galeria& galeria, const std::vector<FotoDaGaleria>& fotos,
                       const std::vector<std::int64_t>& ids);
+Escolha escolhaAvulsa(const Galeria& galeria, const std::set<std::int64_t>& daGaleria,
+                      const std::vector<std::int64_t>& ids);
 Escolha escolhaDoPacote(const Galeria& galeria, const std::vector<FotoDaGaleria>& fotos,
+                        const std::vector<std::int64_t>& incluidas, const std::vector<std::int64_t>& extras);
+Escolha escolhaDoPacote(const Galeria& galeria, const std::set<std::int64_t>& daGaleria,
                         const std::vector<std::int64_t>& incluidas, const std::vector<std::int64_t>& extras);
 // The package's split of an ordered pick: the first `fotos_incluidas` are included, the rest are extras.
 void dividirPacote(const Galeria& galeria, const std::vector<std::int64_t>& escolhidas,
