@@ -18,6 +18,7 @@
 //   per writer, which is what bounds writes per second on a real disk.
 // - A statement's text is prepared once per connection and kept for the next `preparar` of the same text.
 // - Failures are `ErroBanco`; `violouRestricao()` tells a refused UNIQUE/CHECK/FOREIGN KEY/NOT NULL apart.
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -27,6 +28,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <random>
 #include <optional>
 #include <span>
 #include <stdexcept>
@@ -202,7 +204,9 @@ class Banco {
           throw;
         }
       }
-      std::this_thread::sleep_for(std::chrono::milliseconds(2 * tentativa));
+      // Two transactions that clashed and wait the same time clash again: each waits a random time, up to
+      // twice as long after every clash (capped), so a crowd on one row spreads out.
+      std::this_thread::sleep_for(esperaAntesDeRepetir(tentativa));
     }
   }
 
@@ -215,6 +219,12 @@ class Banco {
 
  private:
   static constexpr int kTentativas = 20;
+
+  static std::chrono::microseconds esperaAntesDeRepetir(int tentativa) {
+    thread_local std::minstd_rand sorteio{std::random_device{}()};
+    const long teto = 1000L << std::min(tentativa, 6);  // 2 ms, 4 ms … 64 ms
+    return std::chrono::microseconds(std::uniform_int_distribution<long>(teto / 4, teto)(sorteio));
+  }
   // A group closes (commits) when nobody else is waiting to write, or at these bounds, so the first writer
   // of a busy stream does not wait long for the last.
   static constexpr int kMaximoPorGrupo = 64;
