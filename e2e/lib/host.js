@@ -14,15 +14,28 @@ export const pastaArtefatos = join(raiz, 'e2e', 'artefatos')
 export const ORIGEM = 'estudix://app'
 
 // A port nothing listens on now (for the driver, the backend, a stand-in server).
-export function portaLivre() {
-  return new Promise((resolver, rejeitar) => {
+// A port the caller binds a moment later. It is drawn below the kernel's ephemeral range (32768 and up), where
+// the test's own outgoing connections take their local ports: a port asked of the kernel with bind(0) comes
+// from that range and can be taken by one of those connections before its server binds it. Ports already
+// handed out in this process are never handed out again.
+const portasDadas = new Set()
+
+function portaAceita(porta) {
+  return new Promise((resolver) => {
     const servidor = createServer()
-    servidor.once('error', rejeitar)
-    servidor.listen(0, '127.0.0.1', () => {
-      const { port } = servidor.address()
-      servidor.close(() => resolver(port))
-    })
+    servidor.once('error', () => resolver(false))
+    servidor.listen(porta, '127.0.0.1', () => servidor.close(() => resolver(true)))
   })
+}
+
+export async function portaLivre() {
+  for (let tentativa = 0; tentativa < 100; tentativa++) {
+    const porta = 20000 + Math.floor(Math.random() * 12000)
+    if (portasDadas.has(porta)) continue
+    portasDadas.add(porta)
+    if (await portaAceita(porta)) return porta
+  }
+  throw new Error('nenhuma porta livre entre 20000 e 32000')
 }
 
 async function esperarDriver(porta, processo, saida) {
