@@ -24,7 +24,9 @@ const cluster = await iniciarCluster(raiz, bin, path.join(temp, 'estado'), ['--c
 try {
   const estado = cluster.lerEstado();
   const base = estado.endereco;
-  const sql = (consulta) => execFileSync('psql', [estado.banco, '-XAtq', '-F', '|', '-c', consulta], { encoding: 'utf8' })
+  // The statement goes on standard input: a list of thousands of charges is over the limit of one argument.
+  const sql = (consulta) => execFileSync('psql', [estado.banco, '-XAtq', '-F', '|', '-v', 'ON_ERROR_STOP=1'],
+    { encoding: 'utf8', input: consulta, maxBuffer: 64 * 1024 * 1024 })
     .trim().split('\n').filter(Boolean);
 
   criarConta(bin, estado, 'falha@estudio.test', 'senha-do-teste-1');
