@@ -200,7 +200,12 @@ describe('galleries seen by the clients', () => {
       const campo = await esperarElemento(cliente, '#codigo-acesso')
       await campo.sendKeys(texto)
       await cliente.findElement(By.css('#entrar-galeria')).click()
-      await cliente.wait(until.stalenessOf(campo), 10000, 'o envio do código não trocou a página')
+      // Chrome may answer "Node with given id does not belong to the document" instead of a stale element
+      // while the old page is being replaced: both mean the answer page is on its way.
+      await cliente.wait(() => campo.getTagName().then(() => false, (erro) => {
+        if (erro.name === 'StaleElementReferenceError' || /does not belong to the document/.test(erro.message)) return true
+        throw erro
+      }), 10000, 'o envio do código não trocou a página')
     }
     const erroDoCodigo = async () => (await esperarElemento(cliente, '#codigo-erro')).getText()
     await digitarCodigo('ERRADO22')
