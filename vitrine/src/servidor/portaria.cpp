@@ -13,9 +13,8 @@
 #include <atomic>
 #include <cctype>
 #include <cerrno>
-#include <condition_variable>
+#include <cstdint>
 #include <cstring>
-#include <deque>
 #include <functional>
 #include <mutex>
 #include <set>
@@ -24,6 +23,7 @@
 #include <string_view>
 #include <system_error>
 #include <thread>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -35,11 +35,12 @@ using Relogio = std::chrono::steady_clock;
 
 constexpr std::size_t kBlocoLeitura = 16 * 1024;
 constexpr std::string_view kFimCabecalho = "\r\n\r\n";
-// The watching thread wakes at least this often, so a deadline set while it sleeps is kept within this much.
+// A waiting thread wakes at least this often, so deadlines are kept within this much.
 constexpr int kEsperaMaximaMs = 250;
 
 struct Conexao {
   int fd = -1;
+  std::uint64_t id = 0;  // how epoll names it: a closed connection's number never comes back
   // Bytes received and not yet read by a request, from `inicio` on; the end of a head was searched for up to
   // `procuradoAte`.
   std::string entrada;
@@ -225,13 +226,20 @@ int milissegundos(time_t segundos, time_t microssegundos) {
 
 }  // namespace
 
-// Every connection is, at any moment, either waiting for a head (armed in epoll, with an entry in `prazos_`,
-// touched only by the watching thread) or with one request thread (queued or being served). The hand-over
-// back to the watching thread happens under `mutex_`, together with the entry and the re-arming.
+// A pool of request threads that are also the watchers: each waits on the one epoll set, and the thread that
+// takes a connection's event reads what came and, once the head is whole, serves the request itself before
+// waiting again. No hand-over from a watching thread to a request thread, so no wake-up between them: on this
+// kind of machine that hand-over cost more than serving a small file.
+//
+// Every connection is, at any moment, either armed (in epoll, in `armadas_` under its id, with its deadline in
+// `prazos_`) or claimed by one thread. A thread claims a connection by taking it out of `armadas_` under
+// `mutex_`; an event whose id is no longer there (the connection expired meanwhile) is ignored. Epoll hands
+// each event to one thread (one-shot), and the deadline check claims the same way, so a connection is never
+// touched by two threads.
 class ServidorComPortaria::Portaria {
  public:
   Portaria(ServidorComPortaria& servidor, const LimitesConexao& limites)
-      : servidor_(servidor), limites_(limites), bloco_(kBlocoLeitura) {
+      : servidor_(servidor), limites_(limites) {
     if (limites_.maxConexoes == 0) {
       rlimit limite{};
       getrlimit(RLIMIT_NOFILE, &limite);
@@ -243,11 +251,14 @@ class ServidorComPortaria::Portaria {
     epoll_ = epoll_create1(EPOLL_CLOEXEC);
     despertador_ = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
     if (epoll_ < 0 || despertador_ < 0) throw std::runtime_error("não foi possível preparar a espera de conexões");
+    // Level-triggered and never read: once written, every waiting thread sees it and leaves.
     epoll_event evento{};
     evento.events = EPOLLIN;
-    evento.data.ptr = nullptr;
+    evento.data.u64 = kIdDespertador;
     epoll_ctl(epoll_, EPOLL_CTL_ADD, despertador_, &evento);
-    porteiro_ = std::thread([this] { vigiar(); });
+    const auto iniciais = std::clamp<std::size_t>(std::thread::hardware_concurrency() * 2, 2, limites_.maxTrabalhadores);
+    for (std::size_t i = 0; i < iniciais; ++i) crescer();
+    supervisor_ = std::thread([this] { supervisionar(); });
   }
 
   ~Portaria() {
@@ -257,13 +268,17 @@ class ServidorComPortaria::Portaria {
     }
     std::uint64_t um = 1;
     [[maybe_unused]] auto escrito = ::write(despertador_, &um, sizeof um);
-    porteiro_.join();
+    supervisor_.join();
+    std::vector<std::thread> trabalhadores;
     {
-      std::lock_guard trava(mutexFila_);
-      fimFila_ = true;
+      std::lock_guard trava(mutexTrabalhadores_);
+      trabalhadores.swap(trabalhadores_);
     }
-    filaMudou_.notify_all();
-    for (auto& trabalhador : trabalhadores_) trabalhador.join();
+    for (auto& trabalhador : trabalhadores) trabalhador.join();
+    // Stopping: the connections waiting for a head are closed; those being served ended with their thread.
+    for (auto& [id, conexao] : armadas_) fechar(conexao);
+    armadas_.clear();
+    prazos_.clear();
     close(despertador_);
     close(epoll_);
   }
@@ -282,6 +297,7 @@ class ServidorComPortaria::Portaria {
     enderecoDe(fd, false, conexao->ipLocal, conexao->portaLocal);
     conexao->requisicoesRestantes = std::max<std::size_t>(servidor_.keep_alive_max_count_, 1);
     std::unique_lock trava(mutex_);
+    conexao->id = proximoId_++;
     if (encerrando_ || !armar(conexao, Relogio::now() + limites_.prazoCabecalho, EPOLL_CTL_ADD)) {
       trava.unlock();
       fechar(conexao);
@@ -289,21 +305,40 @@ class ServidorComPortaria::Portaria {
   }
 
  private:
-  // With `mutex_` held.
+  static constexpr std::uint64_t kIdDespertador = 0;
+
+  // With `mutex_` held. The event may reach another thread before this returns; it waits for `mutex_`.
   bool armar(Conexao* conexao, Relogio::time_point prazo, int operacao) {
     conexao->prazo = prazo;
-    prazos_.emplace(prazo, conexao);
+    armadas_.emplace(conexao->id, conexao);
+    prazos_.emplace(prazo, conexao->id);
     epoll_event evento{};
     evento.events = EPOLLIN | EPOLLONESHOT;
-    evento.data.ptr = conexao;
+    evento.data.u64 = conexao->id;
     if (epoll_ctl(epoll_, operacao, conexao->fd, &evento) == 0) return true;
-    prazos_.erase({prazo, conexao});
+    armadas_.erase(conexao->id);
+    prazos_.erase({prazo, conexao->id});
     return false;
   }
 
-  void retirarPrazo(Conexao* conexao) {
+  // The armed connection with this id, now this thread's; null when another thread (the deadline check) took it.
+  Conexao* reclamar(std::uint64_t id) {
     std::lock_guard trava(mutex_);
-    prazos_.erase({conexao->prazo, conexao});
+    auto achada = armadas_.find(id);
+    if (achada == armadas_.end()) return nullptr;
+    Conexao* conexao = achada->second;
+    armadas_.erase(achada);
+    prazos_.erase({conexao->prazo, id});
+    return conexao;
+  }
+
+  // Back to waiting (for the rest of a head, or for the next request), or closed when that fails or the server
+  // is stopping.
+  void devolver(Conexao* conexao, Relogio::time_point prazo) {
+    std::unique_lock trava(mutex_);
+    if (!encerrando_ && armar(conexao, prazo, EPOLL_CTL_MOD)) return;
+    trava.unlock();
+    fechar(conexao);
   }
 
   void fechar(Conexao* conexao) {
@@ -328,56 +363,63 @@ class ServidorComPortaria::Portaria {
             "cabecalho_grande_demais");
   }
 
-  void vigiar() {
-    std::vector<epoll_event> eventos(256);
-    for (;;) {
-      int espera = kEsperaMaximaMs;
-      {
-        std::lock_guard trava(mutex_);
-        if (encerrando_) break;
-        if (!prazos_.empty()) {
-          auto falta = std::chrono::ceil<std::chrono::milliseconds>(prazos_.begin()->first - Relogio::now()).count();
-          espera = static_cast<int>(std::clamp<long long>(falta, 0, kEsperaMaximaMs));
-        }
-      }
-      int n = epoll_wait(epoll_, eventos.data(), static_cast<int>(eventos.size()), espera);
-      for (int i = 0; i < n; ++i) {
-        if (eventos[static_cast<std::size_t>(i)].data.ptr == nullptr) {
-          std::uint64_t valor;
-          [[maybe_unused]] auto lido = ::read(despertador_, &valor, sizeof valor);
-          continue;
-        }
-        receber(static_cast<Conexao*>(eventos[static_cast<std::size_t>(i)].data.ptr));
-      }
-      expirar();
+  // One more thread, while under the bound; it starts out waiting.
+  void crescer() {
+    std::lock_guard trava(mutexTrabalhadores_);
+    if (trabalhadores_.size() >= limites_.maxTrabalhadores) return;
+    {
+      std::lock_guard travaEstado(mutex_);
+      if (encerrando_) return;
     }
-    // Stopping: the connections waiting for a head are closed; those with a request thread end with it.
-    std::lock_guard trava(mutex_);
-    for (auto& [prazo, conexao] : prazos_) fechar(conexao);
-    prazos_.clear();
+    ++ociosos_;
+    try {
+      trabalhadores_.emplace_back([this] { trabalhar(); });
+    } catch (const std::system_error&) {
+      --ociosos_;  // no thread to be had now: the running ones take the connections in turn
+    }
   }
 
-  void receber(Conexao* conexao) {
+  bool encerrando() {
+    std::lock_guard trava(mutex_);
+    return encerrando_;
+  }
+
+  void trabalhar() {
+    std::vector<char> bloco(kBlocoLeitura);
+    // One event at a time: a thread serving a long request must not sit on other connections' events.
+    epoll_event evento{};
     for (;;) {
-      ssize_t n = ::recv(conexao->fd, bloco_.data(), bloco_.size(), 0);
+      const int n = epoll_wait(epoll_, &evento, 1, kEsperaMaximaMs);
+      if (n == 1 && evento.data.u64 == kIdDespertador) break;
+      if (n == 1) {
+        if (auto* conexao = reclamar(evento.data.u64)) receber(conexao, bloco);
+      }
+      if (n <= 0 && encerrando()) break;
+      expirarSeFor();
+    }
+    --ociosos_;
+  }
+
+  // Reads what came; a whole head is served on this thread, a partial one goes back to waiting.
+  void receber(Conexao* conexao, std::vector<char>& bloco) {
+    for (;;) {
+      ssize_t n = ::recv(conexao->fd, bloco.data(), bloco.size(), 0);
       if (n > 0) {
-        conexao->entrada.append(bloco_.data(), static_cast<std::size_t>(n));
+        conexao->entrada.append(bloco.data(), static_cast<std::size_t>(n));
         if (conexao->ociosa) {
           // A kept-alive connection's next request has begun: its head has the usual time from now.
           conexao->ociosa = false;
-          std::lock_guard trava(mutex_);
-          prazos_.erase({conexao->prazo, conexao});
           conexao->prazo = Relogio::now() + limites_.prazoCabecalho;
-          prazos_.emplace(conexao->prazo, conexao);
         }
         const std::size_t cabecalho = conexao->procurarCabecalho();
         if (cabecalho > 0 && cabecalho <= limites_.maxBytesCabecalho) {
-          retirarPrazo(conexao);
-          despachar(conexao);
+          --ociosos_;
+          atender(conexao);
+          ++atendidas_;
+          ++ociosos_;
           return;
         }
         if (cabecalho > 0 || conexao->pendentes() > limites_.maxBytesCabecalho) {
-          retirarPrazo(conexao);
           recusarGrande(conexao);
           fechar(conexao);
           return;
@@ -385,26 +427,44 @@ class ServidorComPortaria::Portaria {
         continue;
       }
       if (n < 0 && errno == EINTR) continue;
-      if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
-        std::lock_guard trava(mutex_);
-        prazos_.erase({conexao->prazo, conexao});
-        if (armar(conexao, conexao->prazo, EPOLL_CTL_MOD)) return;
-      } else {
-        retirarPrazo(conexao);  // the client closed it, or it failed
-      }
-      fechar(conexao);
+      if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return devolver(conexao, conexao->prazo);
+      fechar(conexao);  // the client closed it, or it failed
       return;
     }
   }
 
-  void expirar() {
+  // A thread is added only when every one is busy, events wait, and no request ended for a while: all of them
+  // serving requests that take long (uploads, a slow database). Not for a stream of quick ones, which more
+  // threads would only slow down by taking turns on the cores and the database's connections.
+  void supervisionar() {
+    std::uint64_t vistas = atendidas_.load();
+    while (!encerrando()) {
+      std::this_thread::sleep_for(kIntervaloSupervisao);
+      const std::uint64_t agora = atendidas_.load();
+      pollfd prontos{epoll_, POLLIN, 0};
+      if (agora == vistas && ociosos_.load() == 0 && ::poll(&prontos, 1, 0) > 0) crescer();
+      vistas = agora;
+    }
+  }
+
+  // Deadlines are checked by whichever thread wakes, at most every so often; a deadline is kept within
+  // kEsperaMaximaMs, since every waiting thread wakes at least that often.
+  void expirarSeFor() {
+    const auto agora = Relogio::now().time_since_epoch().count();
+    auto ultima = ultimaVerificacao_.load(std::memory_order_relaxed);
+    if (agora - ultima < kIntervaloVerificacao.count()) return;
+    if (!ultimaVerificacao_.compare_exchange_strong(ultima, agora)) return;
     std::vector<Conexao*> vencidas;
     {
       std::lock_guard trava(mutex_);
-      const auto agora = Relogio::now();
-      while (!prazos_.empty() && prazos_.begin()->first <= agora) {
-        vencidas.push_back(prazos_.begin()->second);
+      const auto limite = Relogio::now();
+      while (!prazos_.empty() && prazos_.begin()->first <= limite) {
+        const auto id = prazos_.begin()->second;
         prazos_.erase(prazos_.begin());
+        auto achada = armadas_.find(id);
+        if (achada == armadas_.end()) continue;
+        vencidas.push_back(achada->second);
+        armadas_.erase(achada);
       }
     }
     for (auto* conexao : vencidas) {
@@ -413,37 +473,6 @@ class ServidorComPortaria::Portaria {
         recusar(conexao, 408, "Request Timeout", "A requisição demorou demais para chegar.", "requisicao_demorada");
       }
       fechar(conexao);
-    }
-  }
-
-  void despachar(Conexao* conexao) {
-    {
-      std::lock_guard trava(mutexFila_);
-      fila_.push_back(conexao);
-      if (fila_.size() > disponiveis_ && trabalhadores_.size() < limites_.maxTrabalhadores) {
-        try {
-          trabalhadores_.emplace_back([this] { trabalhar(); });
-          ++disponiveis_;
-        } catch (const std::system_error&) {
-          // No thread to be had now: the ones already running take the queue in turn.
-        }
-      }
-    }
-    filaMudou_.notify_one();
-  }
-
-  void trabalhar() {
-    std::unique_lock trava(mutexFila_);
-    for (;;) {
-      filaMudou_.wait(trava, [this] { return !fila_.empty() || fimFila_; });
-      if (fila_.empty()) return;
-      auto* conexao = fila_.front();
-      fila_.pop_front();
-      --disponiveis_;
-      trava.unlock();
-      atender(conexao);
-      trava.lock();
-      ++disponiveis_;
     }
   }
 
@@ -481,41 +510,41 @@ class ServidorComPortaria::Portaria {
         return;
       }
     }
-
-    std::unique_lock trava(mutex_);
-    if (!encerrando_) {
-      conexao->ociosa = conexao->pendentes() == 0;
-      const auto espera = conexao->ociosa ? std::chrono::milliseconds(
-                                                std::max<time_t>(servidor_.keep_alive_timeout_sec_, 1) * 1000)
-                                          : limites_.prazoCabecalho;
-      if (armar(conexao, Relogio::now() + espera, EPOLL_CTL_MOD)) return;
-    }
-    trava.unlock();
-    fechar(conexao);
+    conexao->ociosa = conexao->pendentes() == 0;
+    const auto espera = conexao->ociosa ? std::chrono::milliseconds(
+                                              std::max<time_t>(servidor_.keep_alive_timeout_sec_, 1) * 1000)
+                                        : limites_.prazoCabecalho;
+    devolver(conexao, Relogio::now() + espera);
   }
+
+  static constexpr std::chrono::steady_clock::duration kIntervaloVerificacao = std::chrono::milliseconds(50);
+  static constexpr std::chrono::milliseconds kIntervaloSupervisao{20};
 
   ServidorComPortaria& servidor_;
   LimitesConexao limites_;
-  std::vector<char> bloco_;  // the watching thread's reading buffer
   int epoll_ = -1;
   int despertador_ = -1;
   std::atomic<std::size_t> abertas_ = 0;
 
   std::mutex mutex_;
-  std::set<std::pair<Relogio::time_point, Conexao*>> prazos_;
+  std::unordered_map<std::uint64_t, Conexao*> armadas_;
+  std::set<std::pair<Relogio::time_point, std::uint64_t>> prazos_;
+  std::uint64_t proximoId_ = 1;
   bool encerrando_ = false;
-  std::thread porteiro_;
+  std::atomic<Relogio::rep> ultimaVerificacao_ = 0;
 
-  std::mutex mutexFila_;
-  std::condition_variable filaMudou_;
-  std::deque<Conexao*> fila_;
-  std::size_t disponiveis_ = 0;  // request threads not serving a connection (started or waiting)
-  bool fimFila_ = false;
+  std::mutex mutexTrabalhadores_;
   std::vector<std::thread> trabalhadores_;
+  std::atomic<int> ociosos_ = 0;  // threads waiting for an event (or about to)
+  std::atomic<std::uint64_t> atendidas_ = 0;  // connections served (one or more requests each)
+  std::thread supervisor_;
 };
 
 ServidorComPortaria::ServidorComPortaria(LimitesConexao limites) : limites_(limites) {
   set_tcp_nodelay(true);  // replies leave at once; accepted sockets inherit it from the listening one
+  // A browser opening a gallery asks for dozens of images on a few connections: each is reused for many of
+  // them instead of a new connection every five requests (the library's default).
+  set_keep_alive_max_count(100);
   new_task_queue = [this] {
     portaria_ = std::make_unique<Portaria>(*this, limites_);
     return new FilaImediata([this] { portaria_.reset(); });

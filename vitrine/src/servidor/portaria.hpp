@@ -1,11 +1,12 @@
 #pragma once
-// How the platform takes connections: cpp-httplib parses and answers requests, but a connection reaches one of
-// the request threads only once its whole request head has arrived. Until then it waits, with every other such
-// connection, in one thread that watches them all (epoll) and closes any that has not sent its head in time,
-// however slowly it trickles; 408 when part of a head came, 431 when the head is too large. A kept-alive
-// connection goes back to that thread between requests, so idle connections hold no request thread either.
-// The request threads are bounded: a thousand slow or idle sockets cost a thousand descriptors and a little
-// memory, not a thousand threads, and /health keeps answering.
+// How the platform takes connections: cpp-httplib parses and answers requests, but a connection holds a
+// thread only once its whole request head has arrived. Until then it waits, with every other such connection,
+// in one epoll set that the request threads themselves watch; a connection that has not sent its head in time
+// is closed, however slowly it trickles: 408 when part of a head came, 431 when the head is too large. The
+// thread that sees a head complete serves it, and a kept-alive connection goes back to the set between
+// requests, so idle connections hold no thread either. The threads are bounded: a thousand slow or idle
+// sockets cost a thousand descriptors and a little memory, not a thousand threads, and /health keeps
+// answering.
 
 #include <httplib.h>
 
@@ -21,7 +22,7 @@ struct LimitesConexao {
   std::chrono::milliseconds prazoCabecalho{std::chrono::seconds(5)};
   // Largest request head (request line and headers); browsers send well under 8 KiB.
   std::size_t maxBytesCabecalho = 32 * 1024;
-  // Requests being run at once; the rest wait their turn with their head already read.
+  // Requests being run at once; the rest wait their turn in the kernel.
   std::size_t maxTrabalhadores = 64;
   // Connections open at once, idle ones included; 0: what the process's limit of open files allows. Above it a
   // new connection is closed at once.
