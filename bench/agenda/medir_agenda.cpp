@@ -100,7 +100,7 @@ int medirAgenda() {
   httplib::Client clientePiso("127.0.0.1", piso.porta());
   clientePiso.set_keep_alive(true);
   clientePiso.set_tcp_nodelay(true);
-  const std::vector<std::pair<std::string, std::string>> endpoints = {
+  const bench::Endpoints endpoints = {
       {"lista", caminhoMes}, {"resumo", caminhoResumo}, {"conflito", caminhoConflito}};
   for (const auto& [nome, caminho] : endpoints) piso.responder(caminho.substr(0, caminho.find('?')), buscar(cliente, caminho));
 
@@ -120,12 +120,7 @@ int medirAgenda() {
   };
 
   bench::Rodadas t;
-  const pid_t pidBackend = backend.pid();
-  for (const auto& [nome, caminho] : endpoints) {
-    t.adicionar(nome, [&] { return bench::cpuDoProcesso(pidBackend); }, [&, caminho] { buscar(cliente, caminho); });
-    t.adicionar(nome + "_transporte", [&] { return piso.cpu(); }, [&, caminho] { buscar(clientePiso, caminho); });
-    t.adicionar(nome + "_sql", bench::cpuDestaThread, sql.at(nome));
-  }
+  bench::adicionarContraOPiso(t, endpoints, sql, backend.pid(), cliente, piso, clientePiso, buscar);
   t.executar(kAquecimento, kMedicoes);
 
   std::printf("agenda: %d compromissos em 2026; mês com %zu, conflito com %zu; medianas de %d rodadas intercaladas\n",

@@ -100,12 +100,12 @@ int medirLista() {
   cliente.set_tcp_nodelay(true);  // as the host's client does
   // Plain bytes, as the host asks for them.
   const httplib::Headers autorizacao{{"Authorization", "Bearer " + token}, {"Accept-Encoding", "identity"}};
-  const auto buscar = [&](httplib::Client& de) {
-    auto r = de.Get(kCaminho, autorizacao);
+  const auto buscar = [&](httplib::Client& de, const std::string& caminho) {
+    auto r = de.Get(caminho, autorizacao);
     if (!r || r->status != 200) throw std::runtime_error("a lista falhou");
     return std::move(r->body);
   };
-  const std::string corpo = buscar(cliente);
+  const std::string corpo = buscar(cliente, kCaminho);
   if (Json::parse(corpo).size() != kClientes) throw std::runtime_error("a lista não trouxe todos os clientes");
 
   bench::ServidorPiso piso;
@@ -129,14 +129,12 @@ int medirLista() {
   };
 
   bench::Rodadas t;
-  const pid_t pidBackend = backend.pid();
-  t.adicionar("lista", [&] { return bench::cpuDoProcesso(pidBackend); }, [&] { buscar(cliente); });
-  t.adicionar("transporte", [&] { return piso.cpu(); }, [&] { buscar(clientePiso); });
-  t.adicionar("sql", bench::cpuDestaThread, leitura);
+  bench::adicionarContraOPiso(t, {{"lista", kCaminho}}, {{"lista", leitura}}, backend.pid(), cliente, piso, clientePiso,
+                              buscar);
   t.executar(kAquecimento, kMedicoes);
 
-  const auto lista = t["lista"], transporte = t["transporte"], sql = t["sql"];
-  const auto razao = t.razao("lista", {"transporte", "sql"});
+  const auto lista = t["lista"], transporte = t["lista_transporte"], sql = t["lista_sql"];
+  const auto razao = t.razao("lista", {"lista_transporte", "lista_sql"});
   std::printf("clientes: %d clientes, corpo de %.1f MB, medianas de %d rodadas intercaladas após %d de aquecimento\n",
               kClientes, static_cast<double>(corpo.size()) / 1e6, kMedicoes, kAquecimento);
   std::printf("  (relógio / CPU de quem trabalhou)\n");

@@ -29,6 +29,7 @@
 #include <stdexcept>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "comum/servidor_http.hpp"
@@ -169,5 +170,26 @@ class Rodadas {
   };
   std::vector<Medicao> medicoes_;
 };
+
+// Endpoints by name: {name, path as the client asks for it}.
+using Endpoints = std::vector<std::pair<std::string, std::string>>;
+
+// Adds, for each endpoint in order, its three measurements: `nome` (the backend, by its process's CPU time),
+// `nome_transporte` (the same path asked of the floor server) and `nome_sql` (`leituras.at(nome)`, the same read
+// run on this thread). `buscar(client, path)` makes one request with the benchmark's headers; the clients, the
+// floor server and whatever `buscar` and `leituras` hold must outlive the rounds.
+template <class Buscar>
+void adicionarContraOPiso(Rodadas& t, const Endpoints& endpoints,
+                          const std::map<std::string, std::function<void()>>& leituras, pid_t pidBackend,
+                          httplib::Client& cliente, ServidorPiso& piso, httplib::Client& clientePiso,
+                          const Buscar& buscar) {
+  for (const auto& [nome, caminho] : endpoints) {
+    t.adicionar(nome, [pidBackend] { return cpuDoProcesso(pidBackend); },
+                [&c = cliente, buscar, caminho] { buscar(c, caminho); });
+    t.adicionar(nome + "_transporte", [&p = piso] { return p.cpu(); },
+                [&c = clientePiso, buscar, caminho] { buscar(c, caminho); });
+    t.adicionar(nome + "_sql", cpuDestaThread, leituras.at(nome));
+  }
+}
 
 }  // namespace bench

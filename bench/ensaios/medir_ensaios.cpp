@@ -105,7 +105,7 @@ int medir(const fs::path& jpegs, const fs::path& dngs) {
     if (!r || r->status != 200) throw std::runtime_error("GET " + caminho + " falhou");
     return std::move(r->body);
   };
-  const std::vector<std::pair<std::string, std::string>> endpoints = {
+  const bench::Endpoints endpoints = {
       {"ensaios", "/ensaios/"}, {"fotos", "/fotos/ensaio/" + std::to_string(grande)}};
   // The transport floor answers each list's own bytes, asked the same way.
   bench::ServidorPiso piso;
@@ -135,12 +135,7 @@ int medir(const fs::path& jpegs, const fs::path& dngs) {
   };
 
   bench::Rodadas t;
-  const pid_t pidBackend = backend.pid();
-  for (const auto& [nome, caminho] : endpoints) {
-    t.adicionar(nome, [&] { return bench::cpuDoProcesso(pidBackend); }, [&, caminho] { buscar(cliente, caminho); });
-    t.adicionar(nome + "_transporte", [&] { return piso.cpu(); }, [&, caminho] { buscar(clientePiso, caminho); });
-    t.adicionar(nome + "_sql", bench::cpuDestaThread, leituras.at(nome));
-  }
+  bench::adicionarContraOPiso(t, endpoints, leituras, backend.pid(), cliente, piso, clientePiso, buscar);
   t.executar(3, kMedicoes);
   double razaoLista = 0;
   std::string linhasListas;

@@ -102,7 +102,7 @@ int medirFinanceiro() {
   httplib::Client clientePiso("127.0.0.1", piso.porta());
   clientePiso.set_keep_alive(true);
   clientePiso.set_tcp_nodelay(true);
-  const std::vector<std::pair<std::string, std::string>> endpoints = {
+  const bench::Endpoints endpoints = {
       {"lista", "/financeiro/" + consulta}, {"resumo", "/financeiro/resumo" + consulta}, {"relatorio", "/financeiro/relatorio"}};
   for (const auto& [nome, caminho] : endpoints) piso.responder(caminho.substr(0, caminho.find('?')), buscar(cliente, caminho));
 
@@ -116,12 +116,7 @@ int medirFinanceiro() {
   };
 
   bench::Rodadas t;
-  const pid_t pidBackend = backend.pid();
-  for (const auto& [nome, caminho] : endpoints) {
-    t.adicionar(nome, [&] { return bench::cpuDoProcesso(pidBackend); }, [&, caminho] { buscar(cliente, caminho); });
-    t.adicionar(nome + "_transporte", [&] { return piso.cpu(); }, [&, caminho] { buscar(clientePiso, caminho); });
-    t.adicionar(nome + "_sql", bench::cpuDestaThread, sql.at(nome));
-  }
+  bench::adicionarContraOPiso(t, endpoints, sql, backend.pid(), cliente, piso, clientePiso, buscar);
   t.executar(kAquecimento, kRodadas);
 
   std::printf("financeiro: %d lançamentos em 12 meses (%zu no mês), mediana de %d rodadas intercaladas após %d de aquecimento\n",
