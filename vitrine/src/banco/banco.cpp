@@ -79,6 +79,21 @@ void Banco::encerrarGrupo(std::exception_ptr falha) {
   grupoEncerrado_.notify_all();
 }
 
+Banco::LeituraAgrupada::LeituraAgrupada(Banco& banco, Conexao& conexao) : conexao_(conexao) {
+  conexao_.preparar("BEGIN").executar();
+  leituraAgrupada_ = {&banco, &conexao};
+}
+
+Banco::LeituraAgrupada::~LeituraAgrupada() {
+  leituraAgrupada_ = {};
+  // Nothing was written: ending the transaction only gives back its snapshot.
+  try {
+    if (conexao_.transacaoAberta()) conexao_.preparar("COMMIT").executar();
+  } catch (...) {
+    conexao_.desfazer();
+  }
+}
+
 std::unique_ptr<Conexao> Banco::abrirConexao() {
   return motor_ == Motor::sqlite ? abrirSqlite(arquivo_) : abrirPostgresql(url_);
 }

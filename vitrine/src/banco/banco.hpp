@@ -210,11 +210,25 @@ class Banco {
     }
   }
 
-  // Reads without a transaction of our own: one statement already sees a consistent snapshot.
+  // Reads without a transaction of our own: one statement already sees a consistent snapshot. Inside
+  // lerJunto, on the grouped read's connection.
   template <class F>
   auto ler(F&& funcao) {
+    if (leituraAgrupada_.banco == this) return funcao(*leituraAgrupada_.conexao);
     Emprestimo conexao(*this);
     return funcao(*conexao);
+  }
+
+  // The reads of one request on one connection and, on SQLite, in one read transaction: one snapshot for all
+  // of them, and the file locks a read takes once instead of once per statement (on a small request they cost
+  // more than the statements). Only for reads: a write inside (transacao) goes to another connection and is
+  // not seen by the reads after it. PostgreSQL runs `funcao` as it is.
+  template <class F>
+  auto lerJunto(F&& funcao) {
+    if (motor_ != Motor::sqlite || leituraAgrupada_.banco == this) return funcao();
+    Emprestimo conexao(*this);
+    LeituraAgrupada grupo(*this, *conexao);
+    return funcao();
   }
 
  private:
@@ -252,6 +266,23 @@ class Banco {
     Banco& banco_;
     std::unique_ptr<Conexao> conexao_;
   };
+
+  // Marks this thread's grouped read and holds its transaction open while it lasts.
+  class LeituraAgrupada {
+   public:
+    LeituraAgrupada(Banco& banco, Conexao& conexao);
+    ~LeituraAgrupada();
+    LeituraAgrupada(const LeituraAgrupada&) = delete;
+    LeituraAgrupada& operator=(const LeituraAgrupada&) = delete;
+
+   private:
+    Conexao& conexao_;
+  };
+  struct LeituraDaThread {
+    Banco* banco;
+    Conexao* conexao;
+  };
+  static inline thread_local LeituraDaThread leituraAgrupada_{};  // none: both null
 
   std::unique_ptr<Conexao> abrirConexao();
   std::unique_ptr<Conexao> emprestar();

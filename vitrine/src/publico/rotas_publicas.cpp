@@ -563,10 +563,16 @@ class PaginasPublicas {
 void registrarRotasPublicas(httplib::Server& servidor, ContextoVitrine& contexto) {
   auto paginas = std::make_shared<PaginasPublicas>(contexto);
   auto rota = [paginas](auto metodo) { return rotaDe(paginas, metodo); };
+  // What a visitor asks for most, and only reads: its reads go in one go.
+  auto leitura = [paginas, &contexto](auto metodo) {
+    return [paginas, &contexto, metodo](const Request& requisicao, Response& resposta) {
+      contexto.banco.lerJunto([&] { ((*paginas).*metodo)(requisicao, resposta); });
+    };
+  };
   const std::string slug = "/g/([0-9a-f]{20})";
-  servidor.Get(slug, rota(&PaginasPublicas::galeria));
-  servidor.Get(slug + R"(/provas/(\d+))", rota(&PaginasPublicas::prova));
-  servidor.Get(slug + R"(/imagens/([0-9a-f]{64})\.jpg)", rota(&PaginasPublicas::imagem));
+  servidor.Get(slug, leitura(&PaginasPublicas::galeria));
+  servidor.Get(slug + R"(/provas/(\d+))", leitura(&PaginasPublicas::prova));
+  servidor.Get(slug + R"(/imagens/([0-9a-f]{64})\.jpg)", leitura(&PaginasPublicas::imagem));
   servidor.Get(slug + R"(/fotos/(\d+))", rota(&PaginasPublicas::original));
   servidor.Get(slug + "/fotos.zip", rota(&PaginasPublicas::zip));
   servidor.Post(slug + "/acesso", rota(&PaginasPublicas::acesso));

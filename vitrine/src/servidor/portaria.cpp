@@ -7,6 +7,7 @@
 #include <sys/eventfd.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
+#include <sys/uio.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -136,11 +137,14 @@ class FluxoConexao final : public httplib::Stream {
   FluxoConexao(Conexao& conexao, int msLeitura, int msEscrita)
       : c_(conexao), msLeitura_(msLeitura), msEscrita_(msEscrita) {}
 
-  bool is_readable() const override { return c_.pendentes() > 0 || esperarSocket(c_.fd, POLLIN, msLeitura_); }
+  bool is_readable() const override {
+    return c_.pendentes() > 0 || (descarregar() && esperarSocket(c_.fd, POLLIN, msLeitura_));
+  }
   bool is_writable() const override { return esperarSocket(c_.fd, POLLOUT, msEscrita_); }
 
   ssize_t read(char* destino, size_t tamanho) override {
     if (c_.pendentes() == 0) {
+      if (!descarregar()) return -1;
       c_.entrada.clear();
       c_.inicio = c_.procuradoAte = c_.cabecalho = 0;
       c_.entrada.resize(kBlocoLeitura);
@@ -162,6 +166,9 @@ class FluxoConexao final : public httplib::Stream {
     return static_cast<ssize_t>(n);
   }
 
+  // Small writes are held and leave with the next one, so a response's head and a small body go out in one
+  // call; everything held leaves before any read (a 100 Continue must reach the client) and at the end of
+  // each request (descarregar).
   ssize_t write(const char* dados, size_t tamanho) override {
     // The library writes a response's head in one piece: note whether it closes the connection. Interim
     // answers (100 Continue) come before the real head.
@@ -171,20 +178,21 @@ class FluxoConexao final : public httplib::Stream {
       if (cabecalho.size() > 9 && cabecalho[9] != '1') aguardandoCabecalho_ = false;
       fechar_ = fechar_ || cabecalhoFechaConexao(cabecalho);
     }
-    std::size_t enviados = 0;
-    while (enviados < tamanho) {
-      ssize_t n = ::send(c_.fd, dados + enviados, tamanho - enviados, MSG_NOSIGNAL);
-      if (n > 0) {
-        enviados += static_cast<std::size_t>(n);
-      } else if (n < 0 && errno == EINTR) {
-        continue;
-      } else if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK) && esperarSocket(c_.fd, POLLOUT, msEscrita_)) {
-        continue;
-      } else {
-        return -1;
-      }
+    if (retido_.size() + tamanho <= kJuntarAte) {
+      retido_.append(dados, tamanho);
+      return static_cast<ssize_t>(tamanho);
     }
-    return static_cast<ssize_t>(tamanho);
+    const bool enviado = enviarTudo(dados, tamanho);
+    retido_.clear();
+    return enviado ? static_cast<ssize_t>(tamanho) : -1;
+  }
+
+  // Sends what is held; false when the connection failed.
+  bool descarregar() const {
+    if (retido_.empty()) return true;
+    const bool enviado = enviarTudo(nullptr, 0);
+    retido_.clear();
+    return enviado;
   }
 
   void get_remote_ip_and_port(std::string& ip, int& porta) const override {
@@ -201,9 +209,44 @@ class FluxoConexao final : public httplib::Stream {
   std::size_t bytesLidos() const { return lidos_; }
 
  private:
+  static constexpr std::size_t kJuntarAte = 16 * 1024;
+
+  // What is held, then `dados`, in as few calls as the socket takes.
+  bool enviarTudo(const char* dados, std::size_t tamanho) const {
+    iovec partes[2] = {{retido_.data(), retido_.size()}, {const_cast<char*>(dados), tamanho}};
+    iovec* parte = partes;
+    int restantes = tamanho > 0 ? 2 : 1;
+    while (restantes > 0) {
+      if (parte->iov_len == 0) {
+        ++parte;
+        --restantes;
+        continue;
+      }
+      msghdr mensagem{};
+      mensagem.msg_iov = parte;
+      mensagem.msg_iovlen = static_cast<std::size_t>(restantes);
+      ssize_t n = ::sendmsg(c_.fd, &mensagem, MSG_NOSIGNAL);
+      if (n < 0 && errno == EINTR) continue;
+      if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK) && esperarSocket(c_.fd, POLLOUT, msEscrita_)) continue;
+      if (n <= 0) return false;
+      auto enviados = static_cast<std::size_t>(n);
+      while (restantes > 0 && enviados >= parte->iov_len) {
+        enviados -= parte->iov_len;
+        ++parte;
+        --restantes;
+      }
+      if (restantes > 0) {
+        parte->iov_base = static_cast<char*>(parte->iov_base) + enviados;
+        parte->iov_len -= enviados;
+      }
+    }
+    return true;
+  }
+
   Conexao& c_;
   int msLeitura_;
   int msEscrita_;
+  mutable std::string retido_;
   std::size_t lidos_ = 0;
   bool aguardandoCabecalho_ = true;
   bool fechar_ = false;
@@ -487,7 +530,7 @@ class ServidorComPortaria::Portaria {
         bool clientePediuFim = false;
         const bool ultima = conexao->requisicoesRestantes <= 1;
         const std::size_t cabecalho = conexao->cabecalho;
-        const bool ok = servidor_.process_request(fluxo, ultima, clientePediuFim, nullptr);
+        const bool ok = servidor_.process_request(fluxo, ultima, clientePediuFim, nullptr) && fluxo.descarregar();
         --conexao->requisicoesRestantes;
         // A head the library stopped reading halfway (a malformed line) leaves no telling where the next
         // request starts: such a connection ends with its answer.
