@@ -1,5 +1,6 @@
 // Load simulation of many studios and buyers against one platform address.
-//   node carga.mjs preparar BASE PASTA_BIN BANCO_OU_VAZIO DADOS ESTUDIOS FOTOS > estudios.json
+//   node carga.mjs preparar BASE PASTA_BIN BANCO_OU_VAZIO DADOS ESTUDIOS FOTOS [JPEG_PROVA] > estudios.json
+//     (JPEG_PROVA: a JPEG whose copies are the first studio's proofs, instead of a tiny one)
 //   node carga.mjs carregar BASE estudios.json COMPRADORES SEGUNDOS   -> one JSON line of results
 //   node carga.mjs custo BASE estudios.json VISITAS COMPRAS          -> runs a fixed amount of work, no timing
 import { readFileSync } from 'node:fs';
@@ -13,14 +14,16 @@ async function emParalelo(itens, quantos, f) {
 }
 
 if (acao === 'preparar') {
-  const [bin, banco, dados, estudios, fotos] = resto;
+  const [bin, banco, dados, estudios, fotos, jpegProva] = resto;
   const lista = [...Array(Number(estudios)).keys()];
   const saida = [];
   for (const n of lista) criarConta(bin, { banco: banco || undefined, dados }, `estudio${n}@escala.test`, 'senha-da-carga-1');
   await emParalelo(lista, 8, async (n) => {
     const email = `estudio${n}@escala.test`;
     const token = await entrar(base, email, 'senha-da-carga-1');
-    const g = await novaGaleria(base, token, { marca: `e${n}`, fotos: Number(fotos) });
+    const g = await novaGaleria(base, token, {
+      marca: `e${n}`, fotos: Number(fotos), jpegProva: n === 0 && jpegProva ? readFileSync(jpegProva) : undefined,
+    });
     saida[n] = { email, slug: g.slug, fotos: g.fotos };
   });
   process.stdout.write(JSON.stringify(saida));

@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # The platform's gallery page and a proof against nginx serving the very same bytes, in the same run: wrk at 50
-# connections, rounds interleaved (nginx, platform, nginx, platform…), medians. Then checkout orders per second
+# connections, rounds interleaved (nginx, platform, nginx, platform…), medians. The proof is what the desktop
+# publishes, a JPEG 1,600 px wide (made here by bench-imagem-gerar); a 16-px file is measured too and reported
+# on stderr (razao_arquivo_minimo), where the cost of a request is all there is. Then checkout orders per second
 # with 50 buyers through the simulated provider, and one publication's confirm in an account of 2,000
 # galleries (the extra galleries are copied in the database, each with its own files, before the timed confirm).
 #   bench/vitrine-paginas/executar.sh build/bin
@@ -36,14 +38,21 @@ mkdir -p "$temp/dados"
 pid_vitrine=$!
 base="http://127.0.0.1:$porta"
 until curl -fs -o /dev/null "$base/health"; do sleep 0.2; done
-node "$carga" preparar "$base" "$bin" "" "$temp/dados" 1 "$fotos" >"$temp/estudios.json"
+mkdir -p "$temp/foto"
+"$bin/bench-imagem-gerar" "$temp/foto" 1 1600 1067 >/dev/null
+# Two studios: the first's proofs are copies of that photo, the second's a 16-px JPEG.
+node "$carga" preparar "$base" "$bin" "" "$temp/dados" 2 "$fotos" "$temp/foto/foto_000.jpg" >"$temp/estudios.json"
 slug="$(node -e "console.log(require('$temp/estudios.json')[0].slug)")"
 foto="$(node -e "console.log(require('$temp/estudios.json')[0].fotos[0])")"
+slug_minimo="$(node -e "console.log(require('$temp/estudios.json')[1].slug)")"
+foto_minimo="$(node -e "console.log(require('$temp/estudios.json')[1].fotos[0])")"
 
 # nginx serves the bytes the platform answered, from files, with the same content types.
 mkdir -p "$temp/www"
 curl -fs "$base/g/$slug" -o "$temp/www/pagina.html"
 curl -fs "$base/g/$slug/provas/$foto" -o "$temp/www/prova.jpg"
+curl -fs "$base/g/$slug_minimo/provas/$foto_minimo" -o "$temp/www/minimo.jpg"
+echo "prova de $(stat -c %s "$temp/www/prova.jpg") bytes, arquivo mínimo de $(stat -c %s "$temp/www/minimo.jpg") bytes" >&2
 porta_nginx="$(porta_livre)"
 cat >"$temp/nginx.conf" <<EOF
 worker_processes 2;
@@ -68,18 +77,23 @@ nginx -c "$temp/nginx.conf" -g 'daemon off;' &
 pid_nginx=$!
 until curl -fs -o /dev/null "http://127.0.0.1:$porta_nginx/pagina.html"; do sleep 0.2; done
 
-declare -a n_pag v_pag n_prova v_prova
+declare -a n_pag v_pag n_prova v_prova n_min v_min
 for r in $(seq "$rodadas"); do
   n_pag+=("$(rps "http://127.0.0.1:$porta_nginx/pagina.html")")
   v_pag+=("$(rps "$base/g/$slug")")
   n_prova+=("$(rps "http://127.0.0.1:$porta_nginx/prova.jpg")")
   v_prova+=("$(rps "$base/g/$slug/provas/$foto")")
-  echo "rodada $r: página nginx ${n_pag[-1]} vitrine ${v_pag[-1]} · prova nginx ${n_prova[-1]} vitrine ${v_prova[-1]} (req/s)" >&2
+  n_min+=("$(rps "http://127.0.0.1:$porta_nginx/minimo.jpg")")
+  v_min+=("$(rps "$base/g/$slug_minimo/provas/$foto_minimo")")
+  echo "rodada $r: página nginx ${n_pag[-1]} vitrine ${v_pag[-1]} · prova nginx ${n_prova[-1]} vitrine ${v_prova[-1]}" \
+       "· arquivo mínimo nginx ${n_min[-1]} vitrine ${v_min[-1]} (req/s)" >&2
 done
 kill "$pid_nginx"; wait "$pid_nginx" 2>/dev/null || true; pid_nginx=""
 m() { printf '%s\n' "$@" | mediana; }
-razao_pagina="$(awk -v a="$(m "${v_pag[@]}")" -v b="$(m "${n_pag[@]}")" 'BEGIN { printf "%.2f", a / b }')"
-razao_prova="$(awk -v a="$(m "${v_prova[@]}")" -v b="$(m "${n_prova[@]}")" 'BEGIN { printf "%.2f", a / b }')"
+razao() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a / b }'; }
+razao_pagina="$(razao "$(m "${v_pag[@]}")" "$(m "${n_pag[@]}")")"
+razao_prova="$(razao "$(m "${v_prova[@]}")" "$(m "${n_prova[@]}")")"
+echo "razao_arquivo_minimo=$(razao "$(m "${v_min[@]}")" "$(m "${n_min[@]}")")" >&2
 
 checkout="$(node "$carga" checkout "$base" "$temp/estudios.json" 50 "$segundos")"
 echo "checkout com 50 compradores: $checkout" >&2
