@@ -121,13 +121,35 @@ export async function iniciarHost({ ambiente = {}, executavel = join(pastaApp, '
 }
 
 export async function esperarElemento(driver, seletor, tempo = 10000) {
-  return driver.wait(until.elementLocated(By.css(seletor)), tempo, `elemento ${seletor} não apareceu`)
+  return driver.wait(
+    () => enquantoNavega(async () => (await driver.findElements(By.css(seletor)))[0]),
+    tempo,
+    `elemento ${seletor} não apareceu`,
+  )
+}
+
+// Errors a browser gives for an element or a script of a page that is being replaced (after a click that
+// sends a form or follows a link): the wait goes on and looks at the next page.
+const errosDeNavegacao = /does not belong to the document|Cannot find context with specified id|Execution context was destroyed|Inspected target navigated or closed|Document was unloaded|Node is detached from document/
+
+export function erroDeNavegacao(erro) {
+  return erro?.name === 'StaleElementReferenceError' || errosDeNavegacao.test(erro?.message ?? '')
+}
+
+// Runs one check of a wait; a page caught halfway through being replaced counts as "not yet".
+export async function enquantoNavega(verificar) {
+  try {
+    return await verificar()
+  } catch (erro) {
+    if (erroDeNavegacao(erro)) return undefined
+    throw erro
+  }
 }
 
 // Waits until the page's visible text contains `texto`.
 export async function esperarTexto(driver, texto, tempo = 10000) {
   await driver.wait(
-    async () => (await driver.findElement(By.css('body')).getText()).includes(texto),
+    () => enquantoNavega(async () => (await driver.findElement(By.css('body')).getText()).includes(texto)),
     tempo,
     `texto "${texto}" não apareceu`,
   )

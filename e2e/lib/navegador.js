@@ -6,8 +6,9 @@
 import { mkdtempSync, rmSync } from 'node:fs'
 import { tmpdir } from 'node:os'
 import { join } from 'node:path'
-import { Builder, By, until } from 'selenium-webdriver'
+import { Builder, By } from 'selenium-webdriver'
 import chrome from 'selenium-webdriver/chrome.js'
+import { enquantoNavega } from './host.js'
 
 const binario = process.env.ESTUDIX_CHROMIUM ?? '/usr/bin/chromium'
 const driverBinario = process.env.ESTUDIX_CHROMEDRIVER ?? '/usr/bin/chromedriver'
@@ -49,7 +50,11 @@ export async function iniciarNavegador({ largura = 1280, altura = 900 } = {}) {
 
 // Clicks what `seletor` finds once it is on the page and visible (in the buyer's browser or the host's window).
 export async function clicar(driver, seletor) {
-  const elemento = await driver.wait(until.elementLocated(By.css(seletor)), 10000, `${seletor} não apareceu`)
-  await driver.wait(until.elementIsVisible(elemento), 10000)
-  await elemento.click()
+  // Found, visible and clicked on the same page: an element of a page being replaced is looked for again.
+  await driver.wait(() => enquantoNavega(async () => {
+    const [elemento] = await driver.findElements(By.css(seletor))
+    if (!elemento || !(await elemento.isDisplayed())) return false
+    await elemento.click()
+    return true
+  }), 10000, `${seletor} não apareceu`)
 }

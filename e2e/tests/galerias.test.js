@@ -10,7 +10,7 @@ import { mkdirSync, mkdtempSync, readdirSync, readFileSync, writeFileSync } from
 import { tmpdir } from 'node:os'
 import { join } from 'node:path'
 import { promisify } from 'node:util'
-import { By, capturarTela, esperarElemento, esperarTexto, until } from '../lib/host.js'
+import { By, capturarTela, erroDeNavegacao, esperarElemento, esperarTexto, until } from '../lib/host.js'
 import { iniciarNavegador } from '../lib/navegador.js'
 import { aceitarConfirmacao, apiDoEstudio, clicarBotao, irPara, usarEstudioConectado } from './clientes-ambiente.js'
 
@@ -203,7 +203,7 @@ describe('galleries seen by the clients', () => {
       // Chrome may answer "Node with given id does not belong to the document" instead of a stale element
       // while the old page is being replaced: both mean the answer page is on its way.
       await cliente.wait(() => campo.getTagName().then(() => false, (erro) => {
-        if (erro.name === 'StaleElementReferenceError' || /does not belong to the document/.test(erro.message)) return true
+        if (erroDeNavegacao(erro)) return true
         throw erro
       }), 10000, 'o envio do código não trocou a página')
     }
