@@ -61,6 +61,8 @@ int servir(const OpcoesServir& opcoes) {
   ArquivosGuardados arquivos(pasta / "arquivos");
   ContextoVitrine contexto{banco,     registro,  limite, limiteRecuperacao, limiteCodigos, "", seguranca::hashSenha(seguranca::gerarToken()),
                            opcoes.proxyConfiavel, galerias, arquivos};
+  CaixaDeSaida caixaDeSaida(pasta / "caixa-de-saida");
+  contexto.caixaDeSaida = &caixaDeSaida;
   Pedidos pedidos(banco, RegrasVenda{opcoes.comissaoBp, opcoes.taxaBp, opcoes.taxaCliente});
   ProvedorSimulado simulado(banco, registro);
   contexto.pedidos = &pedidos;

@@ -90,7 +90,7 @@ TEST_F(PaginasDaVitrine, CadaSituacaoMostraOQueDeve) {
     std::string texto;
   };
   for (const auto& caso : std::vector<Caso>{{"pausar", 200, "As vendas desta galeria estão pausadas"},
-                                            {"encerrar", 410, "Esta galeria foi encerrada"},
+                                            {"encerrar", 410, "O estúdio encerrou esta galeria."},
                                             {"reabrir", 200, "class=\"foto\""}}) {
     SCOPED_TRACE(caso.acao);
     ASSERT_EQ(ana.acao(id, caso.acao)->status, 200);

@@ -134,7 +134,7 @@ TEST_F(PainelDaVitrine, EmailRepetidoIgnorandoMaiusculas) {
   EXPECT_TRUE(contem(resposta->body, "Já existe uma conta com este e-mail"));
 }
 
-TEST_F(PainelDaVitrine, RecuperacaoRespondeIgualERegistraOLinkSoParaContaExistente) {
+TEST_F(PainelDaVitrine, RecuperacaoRespondeIgualEGuardaOLinkSoParaContaExistenteForaDoRegistro) {
   criarContaPorComando(vitrine.pasta.caminho(), "bia@estudio.com", "luz natural", "Bia");
   navegador.abrir("/recuperar-senha");
   auto existente = navegador.enviar("/recuperar-senha", {{"email", "Bia@Estudio.com"}});
@@ -145,13 +145,24 @@ TEST_F(PainelDaVitrine, RecuperacaoRespondeIgualERegistraOLinkSoParaContaExisten
   EXPECT_EQ(existente->body, desconhecido->body);
   EXPECT_TRUE(contem(existente->body, "Verifique seu e-mail"));
 
+  // The link waits in an owner-only file of the outbox; the log says only that it is there.
   auto registro = vitrine.servidor.conteudoDoRegistro();
+  auto caixa = vitrine.servidor.conteudoDaCaixaDeSaida();
   std::smatch link;
-  ASSERT_TRUE(std::regex_search(registro, link,
-                                std::regex("link de redefinição de senha para bia@estudio.com: http://" +
-                                           vitrine.servidor.host() + "(/redefinir-senha\\?token=[0-9a-f]{64})")));
-  EXPECT_FALSE(contem(registro, "ninguem@estudio.com"));
-  EXPECT_FALSE(contem(registro, "luz natural"));
+  ASSERT_TRUE(std::regex_search(caixa, link,
+                                std::regex("^Para: bia@estudio.com\nAssunto: Redefinição de senha\n[\\s\\S]*http://" +
+                                           vitrine.servidor.host() + "(/redefinir-senha\\?token=[0-9a-f]{64})")))
+      << caixa;
+  EXPECT_TRUE(contem(registro, "link de redefinição de senha para bia@estudio.com na caixa de saída: ")) << registro;
+  EXPECT_FALSE(contem(registro, "token=")) << registro;
+  EXPECT_FALSE(contem(registro + caixa, "ninguem@estudio.com"));
+  EXPECT_FALSE(contem(registro + caixa, "luz natural"));
+  namespace fs = std::filesystem;
+  const auto pasta = vitrine.pasta.caminho() / "caixa-de-saida";
+  EXPECT_EQ(fs::status(pasta).permissions() & (fs::perms::group_all | fs::perms::others_all), fs::perms::none);
+  for (const auto& mensagem : fs::directory_iterator(pasta)) {
+    EXPECT_EQ(mensagem.status().permissions() & (fs::perms::group_all | fs::perms::others_all), fs::perms::none);
+  }
 
   auto malformado = navegador.enviar("/recuperar-senha", {{"email", "bia.estudio.com"}});
   ASSERT_TRUE(malformado);
@@ -165,10 +176,10 @@ TEST_F(PainelDaVitrine, PedidosDeRecuperacaoTemLimite) {
   std::vector<int> status;
   for (int i = 0; i < 5; ++i) status.push_back(navegador.enviar("/recuperar-senha", {{"email", "bia@estudio.com"}})->status);
   EXPECT_EQ(status, (std::vector<int>{200, 200, 200, 429, 429}));
-  auto registro = vitrine.servidor.conteudoDoRegistro();
+  auto caixa = vitrine.servidor.conteudoDaCaixaDeSaida();
   int links = 0;
-  for (auto i = registro.find("?token="); i != std::string::npos; i = registro.find("?token=", i + 1)) ++links;
-  EXPECT_EQ(links, 3) << registro;
+  for (auto i = caixa.find("?token="); i != std::string::npos; i = caixa.find("?token=", i + 1)) ++links;
+  EXPECT_EQ(links, 3) << caixa;
 
   // Other e-mails from the same place: the per-address limit (10 an hour) stops them too.
   for (int i = 0; i < 7; ++i) {
@@ -190,8 +201,8 @@ TEST_F(PainelDaVitrine, LinkDeRecuperacaoTrocaASenhaUmaVez) {
   navegador.abrir("/recuperar-senha");
   navegador.enviar("/recuperar-senha", {{"email", "bia@estudio.com"}});
   std::smatch achado;
-  auto registro = vitrine.servidor.conteudoDoRegistro();
-  ASSERT_TRUE(std::regex_search(registro, achado, std::regex("redefinir-senha\\?token=([0-9a-f]{64})")));
+  auto caixa = vitrine.servidor.conteudoDaCaixaDeSaida();
+  ASSERT_TRUE(std::regex_search(caixa, achado, std::regex("redefinir-senha\\?token=([0-9a-f]{64})")));
   std::string caminho = "/redefinir-senha?token=" + achado[1].str();
   std::string token = achado[1];
 

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include "processo_vitrine.hpp"
 
 #include <fcntl.h>
@@ -196,6 +197,17 @@ httplib::Client ServidorEmTeste::cliente() const {
 }
 
 std::string ServidorEmTeste::conteudoDoRegistro() const { return lerArquivo(pasta_ / "vitrine.log"); }
+
+std::string ServidorEmTeste::conteudoDaCaixaDeSaida() const {
+  std::vector<std::filesystem::path> arquivos;
+  if (std::filesystem::exists(pasta_ / "caixa-de-saida")) {
+    for (const auto& item : std::filesystem::directory_iterator(pasta_ / "caixa-de-saida")) arquivos.push_back(item.path());
+  }
+  std::sort(arquivos.begin(), arquivos.end());
+  std::string tudo;
+  for (const auto& arquivo : arquivos) tudo += lerArquivo(arquivo);
+  return tudo;
+}
 
 void criarContaPorComando(const std::filesystem::path& pasta, const std::string& email, const std::string& senha,
                           const std::string& nome) {

@@ -58,6 +58,8 @@ class ServidorEmTeste {
   std::string host() const { return "127.0.0.1:" + std::to_string(porta_); }
   httplib::Client cliente() const;
   std::string conteudoDoRegistro() const;
+  // Every message left in the outbox, oldest first.
+  std::string conteudoDaCaixaDeSaida() const;
   // Ends the process with SIGKILL, as a crash or a power cut would, and waits for it.
   void matar();
   // Sends SIGTERM and waits up to `segundos`: true when the process ended by itself (else it is killed).

@@ -135,7 +135,16 @@ TEST_F(VendasPelasPaginas, CarrinhoAvulsoMostraEOCobraOsValoresDoServidor) {
   auto checkout = comprador.abrir(pagamento.substr(pagamento.find("/pagamento-simulado/")))->body;
   EXPECT_TRUE(contem(checkout, "R$ 30,00"));
   EXPECT_TRUE(contem(checkout, "Esta é uma simulação: nenhum valor é cobrado"));
-  aprovar(pagamento);
+  const auto entrega = aprovar(pagamento);
+  // The buyer's delivery link is a secret: it waits in the outbox for the buyer, never in the log.
+  ASSERT_TRUE(contem(entrega, "/pedido/"));
+  const auto caixa = vitrine_.servidor.conteudoDaCaixaDeSaida();
+  EXPECT_TRUE(caixa.starts_with("Para: bia@exemplo.test\nAssunto: Seu pedido\n")) << caixa;
+  EXPECT_TRUE(contem(caixa, entrega.substr(0, entrega.find('?')))) << caixa;
+  EXPECT_EQ(comprador.abrir(entrega)->status, 200);
+  const auto registro = vitrine_.servidor.conteudoDoRegistro();
+  EXPECT_FALSE(contem(registro, entrega.substr(std::string("/pedido/").size(), 64))) << registro;
+  EXPECT_TRUE(contem(registro, "GET /pedido/… 200")) << registro;
   auto lista = feed();
   ASSERT_EQ(lista.size(), 1u);
   EXPECT_EQ(lista[0].at("total"), 3000);

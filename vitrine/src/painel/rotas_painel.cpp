@@ -136,11 +136,13 @@ class PaginasDaConta {
   }
 
  private:
-  // There is no mail server yet: the platform's log is the outbox, and whoever runs the platform passes the
-  // link on. The log file lives in the owner-only data folder.
+  // There is no mail server yet: the message waits in the outbox for whoever runs the platform to pass on.
   void enviarLinkDeRecuperacao(const PedidoDeRecuperacao& pedido) {
-    contexto_.registro.aviso("link de redefinição de senha para " + pedido.conta.email + ": " +
-                             contexto_.urlPublica + "/redefinir-senha?token=" + pedido.token);
+    if (!contexto_.caixaDeSaida) return;
+    contexto_.caixaDeSaida->deixar(
+        contexto_.registro, "link de redefinição de senha", pedido.conta.email, "Redefinição de senha",
+        "Para criar uma nova senha, abra este link em até 1 hora:\n" + contexto_.urlPublica +
+            "/redefinir-senha?token=" + pedido.token + "\n\nSe você não pediu, ignore esta mensagem.");
   }
 
   void responderLinkInvalido(Response& resposta) {

@@ -360,8 +360,12 @@ class PaginasPublicas {
     if (conta.status == "BLOQUEADA") {
       responderAviso(resposta, 403, "Galeria indisponível", "Esta galeria não está disponível no momento.");
     } else if (situacao == kEncerrada) {
+      // Closed by its date, or by the studio before it: the client is told which.
+      const bool peloEstudio = galeria->situacao.value_or("") == kEncerrada;
       responderAviso(resposta, 410, "Esta galeria foi encerrada",
-                     "O prazo desta galeria terminou. Fale com " + estudio + " se precisar das fotos.", estudio);
+                     std::string(peloEstudio ? "O estúdio encerrou esta galeria." : "O prazo desta galeria terminou.") +
+                         " Fale com " + estudio + " se precisar das fotos.",
+                     estudio);
     } else if (situacao != kNoAr && situacao != kPausada) {
       naoEncontrada(resposta, estudio);
     } else {

@@ -10,6 +10,7 @@
 #include "armazenamento/armazenamento.hpp"
 #include "contas/limite_tentativas.hpp"
 #include "galerias/galerias.hpp"
+#include "servidor/caixa_de_saida.hpp"
 #include "vendas/pagamentos.hpp"
 #include "vendas/pedidos.hpp"
 
@@ -39,6 +40,8 @@ struct ContextoVitrine {
   ProvedorSimulado* simulado = nullptr;
   // Woken after a confirm to remove the files the replaced version left unused; none in tools without a server.
   class LimpezaArquivos* limpeza = nullptr;
+  // Where the messages for people go (links among them); none in tools without a server.
+  const CaixaDeSaida* caixaDeSaida = nullptr;
 };
 
 }  // namespace estudix::vitrine

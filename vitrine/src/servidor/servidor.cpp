@@ -5,6 +5,7 @@
 #include <thread>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 
 #include "armazenamento/armazenamento.hpp"
 #include "comum/http_json.hpp"
@@ -26,11 +27,26 @@ namespace {
 
 constexpr const char* kEnderecoLocal = "127.0.0.1";
 
-// Method, path without its query (a reset link's token travels in the query) and status: never a body.
+// Paths whose next segment is a secret link's token (a buyer's delivery page, a document to accept or sign).
+constexpr std::string_view kCaminhosComSegredo[] = {"/pedido/", "/d/"};
+
+// The path as the log shows it: a link's token is left out, since whoever reads the log must not be able to
+// open the buyer's photos or sign for the client.
+std::string caminhoParaRegistro(const std::string& caminho) {
+  for (auto prefixo : kCaminhosComSegredo) {
+    if (!caminho.starts_with(prefixo)) continue;
+    const auto fim = caminho.find('/', prefixo.size());
+    return std::string(prefixo) + "…" + (fim == std::string::npos ? "" : caminho.substr(fim));
+  }
+  return caminho;
+}
+
+// Method, path without its query (a reset link's token travels in the query) nor a link's token, and status:
+// never a body.
 void registrarRequisicoes(httplib::Server& servidor, Registro& registro) {
   servidor.set_logger([&registro](const httplib::Request& requisicao, const httplib::Response& resposta) {
-    registro.info(requisicao.method + " " + requisicao.path + " " + std::to_string(resposta.status) + " " +
-                  requisicao.remote_addr);
+    registro.info(requisicao.method + " " + caminhoParaRegistro(requisicao.path) + " " +
+                  std::to_string(resposta.status) + " " + requisicao.remote_addr);
   });
 }
 

@@ -184,8 +184,11 @@ PedidoAberto abrirPedido(ContextoVitrine& c, const Galeria& galeria, const Escol
   const auto entrega = "/pedido/" + novo.tokenEntrega;
   PedidoAberto aberto{novo, std::nullopt, c.urlPublica + entrega};
   if (cobranca) aberto.pagamento = c.urlPublica + c.pagamento->enderecoPagamento(*cobranca, entrega);
-  // No mail server yet: the buyer's link goes to the log, for the studio to pass on if the buyer loses it.
-  c.registro.info("link de entrega do pedido " + std::to_string(novo.id) + ": " + aberto.entrega);
+  // No mail server yet: the buyer's link waits in the outbox, for the studio to pass on if the buyer loses it.
+  if (c.caixaDeSaida) {
+    c.caixaDeSaida->deixar(c.registro, "link de entrega do pedido " + std::to_string(novo.id), comprador.email,
+                           "Seu pedido", "Seu pedido e as fotos compradas ficam neste link:\n" + aberto.entrega);
+  }
   return aberto;
 }
 
