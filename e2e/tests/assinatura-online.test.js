@@ -102,6 +102,16 @@ describe('a quote chosen and a contract signed from the client phone', () => {
     assert.equal(agenda.length, 1)
     assert.equal(agenda[0].inicio, '2027-04-18T09:00:00')
 
+    // The printout carries the acceptance's evidence instead of a line for a handwritten one.
+    await irPara(driver, `/orcamentos/${criado.corpo.id}/imprimir`, '#aceite-eletronico')
+    const aceite = await driver.findElement(By.css('#aceite-eletronico')).getText()
+    assert.match(aceite, /pelo link nº \d+ enviado pelo estúdio, com a escolha de Premium\./)
+    assert.match(aceite, /Hash SHA-256 da proposta\s*[0-9a-f]{64}/)
+    assert.doesNotMatch(await driver.findElement(By.css('body')).getText(), /Aceite do cliente · data/)
+    await driver.executeScript("document.querySelector('#aceite-eletronico').scrollIntoView({ block: 'center' })")
+    await driver.sleep(500)
+    await capturarTela(driver, 'assinatura--orcamento-impresso')
+
     // The same choice sent again from the phone is told it is done, and nothing more is booked.
     await fone.navigate().back()
     await fone.navigate().refresh()
