@@ -165,6 +165,9 @@ describe('a quote chosen and a contract signed from the client phone', () => {
     const agenda = (await apiPelaPagina(driver, 'GET', '/agendamentos/?de=2027-04-18T00:00:00&ate=2027-04-19T00:00:00')).corpo
     assert.equal(agenda[0].status, 'confirmado')
 
+    await irPara(driver, `/contratos/${id}`, 'main')
+    await esperarTexto(driver, 'Assinado online por Maria Souza')
+
     await irPara(driver, `/contratos/${id}/imprimir`, '#assinatura-eletronica')
     await (await esperarElemento(driver, '#imprimir')).click()
     const arquivo = join(pastaPdf, 'impressao-1.pdf')
