@@ -12,7 +12,7 @@
 #include "aplicacao/configuracao.h"
 #include "aplicacao/escalonamento.h"
 #include "backend/porta.h"
-#include "backend/python_backend.h"
+#include "backend/processo_backend.h"
 #include "ponte/comandos_host.h"
 #include "ponte/reservatorio_tarefas.h"
 #include "shell/shell.h"
@@ -66,7 +66,7 @@ void run(int argc, char** argv) {
   // the exit must not wait for it.
   static auto& comandos = *new ponte::TabelaDeComandos;
   static auto& reservatorio = *new ponte::ReservatorioDeTarefas;
-  static backend::PythonBackend python_backend;
+  static backend::ProcessoBackend processo_backend;
 
   // Chosen before anything starts: the bridge and the backend must agree on it.
   static const int porta_backend = backend::escolher_porta(std::cerr);
@@ -88,8 +88,8 @@ void run(int argc, char** argv) {
   }
   auto* shell = aplicativo.get();
   const int codigo = shell->executar({
-      .pronto = [shell] { backend::start_backend(python_backend, shell->pasta_de_recursos(), porta_backend, std::cerr); },
-      .pedido_de_fechamento = [] { backend::stop_backend(python_backend); },
+      .pronto = [shell] { backend::start_backend(processo_backend, shell->pasta_de_recursos(), porta_backend, std::cerr); },
+      .pedido_de_fechamento = [] { backend::stop_backend(processo_backend); },
   });
   std::exit(codigo);
 }

@@ -20,7 +20,7 @@ struct ProcessoFilho {
 };
 
 // The shared holder of the running backend process (at most one).
-class PythonBackend {
+class ProcessoBackend {
  public:
   // Stores the new process; one already held is forgotten without being stopped.
   void guardar(std::optional<ProcessoFilho> processo);
@@ -35,11 +35,11 @@ class PythonBackend {
 // `pasta_recursos` is the folder of the host's executable (none when it cannot be determined: then nothing
 // is started and nothing reported). It gets the host's environment with ESTUDIX_PORTA set to `porta`.
 // Failures are written to `erros` and are never fatal.
-void start_backend(PythonBackend& holder, const std::optional<std::filesystem::path>& pasta_recursos, int porta,
+void start_backend(ProcessoBackend& holder, const std::optional<std::filesystem::path>& pasta_recursos, int porta,
                    std::ostream& erros);
 
 // Kills the backend's whole process group, then the process itself, then waits for it without a time limit.
-void stop_backend(PythonBackend& holder);
+void stop_backend(ProcessoBackend& holder);
 
 // The path as the not-found line shows it: in double quotes, backslashes doubled, quotes escaped, control
 // characters written as escapes.

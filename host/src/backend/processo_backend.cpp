@@ -1,4 +1,4 @@
-#include "backend/python_backend.h"
+#include "backend/processo_backend.h"
 
 #include <signal.h>
 #include <spawn.h>
@@ -19,12 +19,12 @@ namespace fs = std::filesystem;
 
 namespace estudix::backend {
 
-void PythonBackend::guardar(std::optional<ProcessoFilho> processo) {
+void ProcessoBackend::guardar(std::optional<ProcessoFilho> processo) {
   std::lock_guard trava(trava_);
   processo_ = processo;
 }
 
-std::optional<ProcessoFilho> PythonBackend::retirar() {
+std::optional<ProcessoFilho> ProcessoBackend::retirar() {
   std::lock_guard trava(trava_);
   return std::exchange(processo_, std::nullopt);
 }
@@ -112,7 +112,7 @@ std::optional<ProcessoFilho> iniciar_processo(const fs::path& programa, const fs
 
 }  // namespace
 
-void start_backend(PythonBackend& holder, const std::optional<fs::path>& pasta_recursos, int porta,
+void start_backend(ProcessoBackend& holder, const std::optional<fs::path>& pasta_recursos, int porta,
                    std::ostream& erros) {
   if (!pasta_recursos) return;
   const auto pasta = *pasta_recursos / "backend";
@@ -127,7 +127,7 @@ void start_backend(PythonBackend& holder, const std::optional<fs::path>& pasta_r
   holder.guardar(processo);
 }
 
-void stop_backend(PythonBackend& holder) {
+void stop_backend(ProcessoBackend& holder) {
   const auto processo = holder.retirar();
   if (!processo) return;
   // The group first (the backend's children), then the process itself; both may find nothing to stop.

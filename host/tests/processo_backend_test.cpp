@@ -1,4 +1,4 @@
-#include "backend/python_backend.h"
+#include "backend/processo_backend.h"
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -55,7 +55,7 @@ TEST(PortaDoBackend, ConfiguredPortWhenValidElseAFreeOne) {
   EXPECT_EQ(endereco_local(livre), "http://127.0.0.1:" + std::to_string(livre));
 }
 
-class PythonBackendTest : public testing::Test {
+class ProcessoBackendTest : public testing::Test {
  protected:
   void SetUp() override {
     app_ = fs::temp_directory_path() / ("estudix-app-" + std::to_string(::getpid()));
@@ -82,10 +82,10 @@ class PythonBackendTest : public testing::Test {
   }
 
   fs::path app_;
-  PythonBackend holder_;
+  ProcessoBackend holder_;
 };
 
-TEST_F(PythonBackendTest, MissingProgramWritesOnlyTheNotFoundLine) {
+TEST_F(ProcessoBackendTest, MissingProgramWritesOnlyTheNotFoundLine) {
   fs::remove_all(app_ / "backend");
   std::ostringstream erros;
   start_backend(holder_, app_, 8123, erros);
@@ -95,7 +95,7 @@ TEST_F(PythonBackendTest, MissingProgramWritesOnlyTheNotFoundLine) {
   stop_backend(holder_);  // nothing held: nothing happens
 }
 
-TEST_F(PythonBackendTest, UnstartableProgramReportsTheSystemError) {
+TEST_F(ProcessoBackendTest, UnstartableProgramReportsTheSystemError) {
   escrever_backend("#!/bin/sh\n", fs::perms::owner_read | fs::perms::owner_write);
   std::ostringstream erros;
   start_backend(holder_, app_, 8123, erros);
@@ -103,14 +103,14 @@ TEST_F(PythonBackendTest, UnstartableProgramReportsTheSystemError) {
   EXPECT_FALSE(holder_.retirar());
 }
 
-TEST_F(PythonBackendTest, NoResourceFolderStartsNothingAndSaysNothing) {
+TEST_F(ProcessoBackendTest, NoResourceFolderStartsNothingAndSaysNothing) {
   std::ostringstream erros;
   start_backend(holder_, std::nullopt, 8123, erros);
   EXPECT_TRUE(erros.str().empty());
   EXPECT_FALSE(holder_.retirar());
 }
 
-TEST_F(PythonBackendTest, RunsInItsFolderWithTheChosenPortAndStopKillsItsChildrenToo) {
+TEST_F(ProcessoBackendTest, RunsInItsFolderWithTheChosenPortAndStopKillsItsChildrenToo) {
   // The fake backend records where and how it ran, starts a child and waits.
   escrever_backend(
       "#!/bin/sh\n"
@@ -150,7 +150,7 @@ TEST_F(PythonBackendTest, RunsInItsFolderWithTheChosenPortAndStopKillsItsChildre
   stop_backend(holder_);  // a second close request finds nothing
 }
 
-TEST_F(PythonBackendTest, StopAfterTheBackendEndedByItselfIsQuiet) {
+TEST_F(ProcessoBackendTest, StopAfterTheBackendEndedByItselfIsQuiet) {
   escrever_backend("#!/bin/sh\nexit 3\n");
   std::ostringstream erros;
   start_backend(holder_, app_, 8123, erros);
