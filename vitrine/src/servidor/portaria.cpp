@@ -299,8 +299,8 @@ class ServidorComPortaria::Portaria {
     evento.events = EPOLLIN;
     evento.data.u64 = kIdDespertador;
     epoll_ctl(epoll_, EPOLL_CTL_ADD, despertador_, &evento);
-    const auto iniciais = std::clamp<std::size_t>(std::thread::hardware_concurrency() * 2, 2, limites_.maxTrabalhadores);
-    for (std::size_t i = 0; i < iniciais; ++i) crescer();
+    iniciais_ = std::clamp<std::size_t>(std::thread::hardware_concurrency() * 2, 2, limites_.maxTrabalhadores);
+    for (std::size_t i = 0; i < iniciais_; ++i) crescer();
     supervisor_ = std::thread([this] { supervisionar(); });
   }
 
@@ -431,16 +431,34 @@ class ServidorComPortaria::Portaria {
     std::vector<char> bloco(kBlocoLeitura);
     // One event at a time: a thread serving a long request must not sit on other connections' events.
     epoll_event evento{};
+    int esperasVazias = 0;
     for (;;) {
       const int n = epoll_wait(epoll_, &evento, 1, kEsperaMaximaMs);
       if (n == 1 && evento.data.u64 == kIdDespertador) break;
       if (n == 1) {
+        esperasVazias = 0;
         if (auto* conexao = reclamar(evento.data.u64)) receber(conexao, bloco);
       }
       if (n <= 0 && encerrando()) break;
+      if (n == 0 && ++esperasVazias >= kEsperasAteSair && aposentar()) return;  // touches nothing of ours after
       expirarSeFor();
     }
     --ociosos_;
+  }
+
+  // A thread added for a burst of slow requests leaves after a while with nothing to do, down to the initial
+  // count, so the threads left do not take turns on the cores and the database's connections for nothing.
+  // False when it must stay (or the server is stopping and will join it).
+  bool aposentar() {
+    std::lock_guard trava(mutexTrabalhadores_);
+    if (trabalhadores_.size() <= iniciais_) return false;
+    const auto eu = std::find_if(trabalhadores_.begin(), trabalhadores_.end(),
+                                 [](const std::thread& t) { return t.get_id() == std::this_thread::get_id(); });
+    if (eu == trabalhadores_.end()) return false;
+    eu->detach();
+    trabalhadores_.erase(eu);
+    --ociosos_;
+    return true;
   }
 
   // Reads what came; a whole head is served on this thread, a partial one goes back to waiting.
@@ -562,6 +580,8 @@ class ServidorComPortaria::Portaria {
 
   static constexpr std::chrono::steady_clock::duration kIntervaloVerificacao = std::chrono::milliseconds(50);
   static constexpr std::chrono::milliseconds kIntervaloSupervisao{20};
+  // Waits of kEsperaMaximaMs with no event before an added thread leaves: 10 s.
+  static constexpr int kEsperasAteSair = 40;
 
   ServidorComPortaria& servidor_;
   LimitesConexao limites_;
@@ -578,6 +598,7 @@ class ServidorComPortaria::Portaria {
 
   std::mutex mutexTrabalhadores_;
   std::vector<std::thread> trabalhadores_;
+  std::size_t iniciais_ = 2;
   std::atomic<int> ociosos_ = 0;  // threads waiting for an event (or about to)
   std::atomic<std::uint64_t> atendidas_ = 0;  // connections served (one or more requests each)
   std::thread supervisor_;
