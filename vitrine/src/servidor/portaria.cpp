@@ -299,7 +299,8 @@ class ServidorComPortaria::Portaria {
     evento.events = EPOLLIN;
     evento.data.u64 = kIdDespertador;
     epoll_ctl(epoll_, EPOLL_CTL_ADD, despertador_, &evento);
-    iniciais_ = std::clamp<std::size_t>(std::thread::hardware_concurrency() * 2, 2, limites_.maxTrabalhadores);
+    iniciais_ = std::min<std::size_t>(std::max<std::size_t>(std::thread::hardware_concurrency() * 2, 2),
+                                      limites_.maxTrabalhadores);
     for (std::size_t i = 0; i < iniciais_; ++i) crescer();
     supervisor_ = std::thread([this] { supervisionar(); });
   }
