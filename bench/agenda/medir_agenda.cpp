@@ -126,15 +126,9 @@ int medirAgenda() {
   std::printf("agenda: %d compromissos em 2026; mês com %zu, conflito com %zu; medianas de %d rodadas intercaladas\n",
               kAgendamentos, doMes, conflitos, kMedicoes);
   std::printf("  (relógio / CPU de quem trabalhou; piso = o mesmo corpo num servidor cpp-httplib puro + o mesmo SQL)\n");
-  double razao = 0;
-  for (const auto& [nome, caminho] : endpoints) {
-    const auto e = t[nome], transporte = t[nome + "_transporte"], leitura = t[nome + "_sql"];
-    const auto r = t.razao(nome, {nome + "_transporte", nome + "_sql"});
-    std::printf("  GET %-24s %5.2f / %5.2f ms  transporte %5.2f / %5.2f  SQL %5.2f / %5.2f  razão %.2f / %.2f\n",
-                caminho.substr(0, caminho.find('?')).c_str(), e.ms, e.cpuMs, transporte.ms, transporte.cpuMs, leitura.ms,
-                leitura.cpuMs, r.ms, r.cpuMs);
-    razao = std::max(razao, r.cpuMs);
-  }
+  const auto medido = bench::relatarContraOPiso(t, endpoints, 24, 5);
+  std::fputs(medido.linhas.c_str(), stdout);
+  const double razao = medido.razaoCpu;
   const double mes = t["lista"].ms + t["resumo"].ms, conflito = t["conflito"].ms;
   const bool dentro = mes < 20.0 && conflito < 20.0 && razao <= 2.0;
   std::printf("  metas (< 20 ms, até 2× o piso em CPU): %s\n", dentro ? "atendidas" : "NÃO atendidas");

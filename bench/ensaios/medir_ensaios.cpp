@@ -137,18 +137,9 @@ int medir(const fs::path& jpegs, const fs::path& dngs) {
   bench::Rodadas t;
   bench::adicionarContraOPiso(t, endpoints, leituras, backend.pid(), cliente, piso, clientePiso, buscar);
   t.executar(3, kMedicoes);
-  double razaoLista = 0;
-  std::string linhasListas;
-  for (const auto& [nome, caminho] : endpoints) {
-    const auto e = t[nome], transporte = t[nome + "_transporte"], leitura = t[nome + "_sql"];
-    const auto r = t.razao(nome, {nome + "_transporte", nome + "_sql"});
-    char linha[300];
-    std::snprintf(linha, sizeof linha,
-                  "  GET %-18s %6.2f / %6.2f ms  transporte %5.2f / %5.2f  SQL %5.2f / %5.2f  razão %.2f / %.2f\n",
-                  caminho.c_str(), e.ms, e.cpuMs, transporte.ms, transporte.cpuMs, leitura.ms, leitura.cpuMs, r.ms, r.cpuMs);
-    linhasListas += linha;
-    razaoLista = std::max(razaoLista, r.cpuMs);
-  }
+  const auto listas = bench::relatarContraOPiso(t, endpoints, 18, 6);
+  const double razaoLista = listas.razaoCpu;
+  const std::string& linhasListas = listas.linhas;
 
   const double fotosS = static_cast<double>(nJpeg) / tJpeg;
   const double refS = static_cast<double>(contar(jpegs, ".jpg")) / tRef;

@@ -122,18 +122,10 @@ int medirFinanceiro() {
   std::printf("financeiro: %d lançamentos em 12 meses (%zu no mês), mediana de %d rodadas intercaladas após %d de aquecimento\n",
               kLancamentos, doMes, kRodadas, kAquecimento);
   std::printf("  (relógio / CPU de quem trabalhou; piso = o mesmo corpo num servidor cpp-httplib puro + o mesmo SQL)\n");
-  double razao = 0;
-  bool abaixoDe50 = true;
-  for (const auto& [nome, caminho] : endpoints) {
-    const auto e = t[nome], transporte = t[nome + "_transporte"], leitura = t[nome + "_sql"];
-    const auto r = t.razao(nome, {nome + "_transporte", nome + "_sql"});
-    std::printf("  GET %-28s %6.2f / %6.2f ms  transporte %5.2f / %5.2f  SQL %5.2f / %5.2f  razão %.2f / %.2f\n",
-                caminho.substr(0, caminho.find('?')).c_str(), e.ms, e.cpuMs, transporte.ms, transporte.cpuMs, leitura.ms,
-                leitura.cpuMs, r.ms, r.cpuMs);
-    razao = std::max(razao, r.cpuMs);
-    abaixoDe50 = abaixoDe50 && e.ms < 50;
-  }
-  const bool dentro = abaixoDe50 && razao <= 2.0;
+  const auto medido = bench::relatarContraOPiso(t, endpoints, 28, 6);
+  std::fputs(medido.linhas.c_str(), stdout);
+  const double razao = medido.razaoCpu;
+  const bool dentro = medido.msMaximo < 50 && razao <= 2.0;
   std::printf("  metas (cada um < 50 ms, razão de CPU ≤ 2): %s\n", dentro ? "atendidas" : "NÃO atendidas");
   std::printf("mes_ms=%.2f relatorio_ms=%.2f razao_piso=%.2f\n", t["lista"].ms + t["resumo"].ms, t["relatorio"].ms, razao);
   return dentro ? 0 : 2;

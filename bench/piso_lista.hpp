@@ -20,6 +20,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -190,6 +191,33 @@ void adicionarContraOPiso(Rodadas& t, const Endpoints& endpoints,
                 [&c = clientePiso, buscar, caminho] { buscar(c, caminho); });
     t.adicionar(nome + "_sql", cpuDestaThread, leituras.at(nome));
   }
+}
+
+// What the rounds said of the endpoints added by adicionarContraOPiso: one report line per endpoint (its path
+// without the query, clock / CPU of the endpoint, of its transport and of its SQL, and their ratio), the worst
+// CPU ratio and the slowest endpoint by the clock. `larguraCaminho` and `larguraMs` align each benchmark's table.
+struct ContraOPiso {
+  std::string linhas;
+  double razaoCpu = 0;
+  double msMaximo = 0;
+};
+
+inline ContraOPiso relatarContraOPiso(const Rodadas& t, const Endpoints& endpoints, int larguraCaminho,
+                                      int larguraMs) {
+  ContraOPiso resultado;
+  for (const auto& [nome, caminho] : endpoints) {
+    const auto e = t[nome], transporte = t[nome + "_transporte"], leitura = t[nome + "_sql"];
+    const auto r = t.razao(nome, {nome + "_transporte", nome + "_sql"});
+    char linha[400];
+    std::snprintf(linha, sizeof linha,
+                  "  GET %-*s %*.2f / %*.2f ms  transporte %5.2f / %5.2f  SQL %5.2f / %5.2f  razão %.2f / %.2f\n",
+                  larguraCaminho, caminho.substr(0, caminho.find('?')).c_str(), larguraMs, e.ms, larguraMs, e.cpuMs,
+                  transporte.ms, transporte.cpuMs, leitura.ms, leitura.cpuMs, r.ms, r.cpuMs);
+    resultado.linhas += linha;
+    resultado.razaoCpu = std::max(resultado.razaoCpu, r.cpuMs);
+    resultado.msMaximo = std::max(resultado.msMaximo, e.ms);
+  }
+  return resultado;
 }
 
 }  // namespace bench
