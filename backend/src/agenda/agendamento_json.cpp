@@ -100,9 +100,7 @@ void escreverJson(http::EscritorJson& json, const Agendamento& a) {
 }
 
 Json paraJson(const Agendamento& agendamento) {
-  http::EscritorJson json;
-  escreverJson(json, agendamento);
-  return Json::parse(std::move(json).resultado());
+  return http::arvoreEscrita([&](http::EscritorJson& json) { escreverJson(json, agendamento); });
 }
 
 }  // namespace estudix::agenda

@@ -135,9 +135,7 @@ void escreverJson(http::EscritorJson& json, const Ensaio& e) {
 }
 
 Json paraJson(const Ensaio& ensaio) {
-  http::EscritorJson json;
-  escreverJson(json, ensaio);
-  return Json::parse(std::move(json).resultado());
+  return http::arvoreEscrita([&](http::EscritorJson& json) { escreverJson(json, ensaio); });
 }
 
 }  // namespace estudix::ensaios

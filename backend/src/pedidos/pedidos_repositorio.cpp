@@ -244,9 +244,7 @@ void escreverRegistros(http::EscritorJson& json, banco::Conexao& conexao, const 
 
 // The same orders as a tree, for the replies that nest them in a larger document.
 Json registros(banco::Conexao& conexao, const std::string& onde, const auto&... valores) {
-  http::EscritorJson json;
-  escreverRegistros(json, conexao, onde, valores...);
-  return Json::parse(std::move(json).resultado());
+  return http::arvoreEscrita([&](http::EscritorJson& json) { escreverRegistros(json, conexao, onde, valores...); });
 }
 
 }  // namespace
@@ -262,9 +260,7 @@ void escreverLista(http::EscritorJson& json, banco::Conexao& conexao, const Filt
 }
 
 Json listar(banco::Conexao& conexao, const Filtro& filtro) {
-  http::EscritorJson json;
-  escreverLista(json, conexao, filtro);
-  return Json::parse(std::move(json).resultado());
+  return http::arvoreEscrita([&](http::EscritorJson& json) { escreverLista(json, conexao, filtro); });
 }
 
 namespace {

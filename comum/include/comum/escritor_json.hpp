@@ -16,6 +16,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "comum/http_json.hpp"
 
@@ -53,6 +54,15 @@ class EscritorJson {
   struct Estado;
   std::unique_ptr<Estado> estado_;
 };
+
+// The tree of what `escrever(EscritorJson&)` writes: for the few replies that nest a record in a larger
+// document, so each record's fields are still written in one place.
+template <class Escrever>
+Json arvoreEscrita(Escrever&& escrever) {
+  EscritorJson json;
+  escrever(json);
+  return Json::parse(std::move(json).resultado());
+}
 
 void responderJson(httplib::Response& resposta, EscritorJson&& corpo, int status = 200);
 // A JSON text already written, moved into the reply (set_content would copy it).
